@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+// RunEditor: start-up, the event loop, and the end of the program.
+//
+// How an event flows: the toolkit queues one report per user action (a click on
+// a canvas, an edit in a field, the close command). The loop takes the report's
+// widget number once and routes it by range to a glyph: canvases are glyph + 2,
+// fields glyph + 10. A cell change is followed by the glyph's new code in its
+// field and then the repaint of its cells; an edit in a field by the decoding
+// of its text and the repaint. Text the program writes raises no report, so
+// nothing is ever decoded back.
+#include "editor.h"
+
+#include "canvas_view.h"
+#include "glyph_field.h"
+#include "glyph_store.h"
+#include "program.h"
+#include "toolkit.h"
+
+namespace {
+
+constexpr int WindowWidth = 4 * GlyphPixelWidth + 25; // 505
+constexpr int WindowHeight = 2 * GlyphPixelHeight + 90; // 410
+constexpr int CanvasWidth = GlyphPixelWidth + 2; // 122: one column past the last grid line
+constexpr int CanvasHeight = GlyphPixelHeight + 2; // 162
+constexpr int FieldHeight = 25;
+constexpr char32_t FieldStartText[] = U" ";
+
+// Glyphs 0-3 stand left to right in the upper line, 4-7 in the lower; canvases
+// touch one another, and each field starts under its canvas's left edge.
+int GlyphLeft(GlyphIndex glyph)
+{
+    return 10 + glyph % 4 * CanvasWidth;
+}
+
+int CanvasTop(GlyphIndex glyph)
+{
+    return glyph < 4 ? 10 : GlyphPixelHeight + 12;
+}
+
+int FieldTop(GlyphIndex glyph)
+{
+    return glyph < 4 ? 2 * GlyphPixelHeight + 25 : 2 * GlyphPixelHeight + 60;
+}
+
+void CreateWidgets()
+{
+    for (GlyphIndex glyph = 0; glyph < GlyphCount; ++glyph)
+        CreateCanvas(CanvasOf(glyph), GlyphLeft(glyph), CanvasTop(glyph), CanvasWidth, CanvasHeight);
+    for (GlyphIndex glyph = 0; glyph < GlyphCount; ++glyph)
+        CreateField(FieldOf(glyph), GlyphLeft(glyph), FieldTop(glyph), GlyphPixelWidth, FieldHeight,
+            FieldStartText, true);
+}
+
+void HandleLeftClick(GlyphIndex glyph)
+{
+    const int canvas = CanvasOf(glyph);
+    if (BeginDrawing(canvas)) {
+        const CellPlace cell = CellAtPoint(PointerX(canvas), PointerY(canvas));
+        ToggleCell(glyph, cell.column, cell.row);
+        EndDrawing();
+    }
+    EncodeGlyph(glyph);
+    PaintCells(glyph);
+}
+
+// A double click arrives as left click, double click, left click. With both
+// releases on one cell, that cell is toggled, inverted and toggled back, so the
+// whole glyph ends inverted.
+void HandleDoubleClick(GlyphIndex glyph)
+{
+    InvertGlyph(glyph);
+    EncodeGlyph(glyph);
+    PaintCells(glyph);
+}
+
+void HandleCanvasEvent(GlyphIndex glyph)
+{
+    switch (EventWidgetType()) {
+    case EventType::LeftClick: HandleLeftClick(glyph); break;
+    case EventType::LeftDoubleClick: HandleDoubleClick(glyph); break;
+    case EventType::RightClick: ToggleNotation(glyph); break;
+    default: break; // a right double click comes between two right clicks and does nothing
+    }
+}
+
+void HandleFieldEvent(GlyphIndex glyph)
+{
+    if (EventWidgetType() == EventType::TextChanged) {
+        DecodeGlyph(glyph);
+        PaintCells(glyph);
+    }
+}
+
+} // namespace
+
+int RunEditor()
+{
+    StartToolkit("dotwright");
+    ClearGlyphStore();
+    if (!OpenWindow(WindowNumber, WindowWidth, WindowHeight, "Dotwright")) {
+        EndToolkit();
+        return 1;
+    }
+    CreateWidgets();
+    for (GlyphIndex glyph = 0; glyph < GlyphCount; ++glyph)
+        DrawGrid(glyph);
+
+    while (WaitForEvent() != EventKind::Close) {
+        const int widget = EventWidget();
+        if (widget >= CanvasOf(0) && widget <= CanvasOf(GlyphCount - 1))
+            HandleCanvasEvent(widget - CanvasOffset);
+        else if (widget >= FieldOf(0) && widget <= FieldOf(GlyphCount - 1))
+            HandleFieldEvent(widget - FieldOffset);
+    }
+
+    EndToolkit();
+    return 0;
+}

@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: MIT
+// A glyph's code in its text field: written after cell edits, read after typing.
+#pragma once
+
+#include "glyph_store.h"
+
+void EncodeGlyph(GlyphIndex glyph); // the field shows the glyph's hex form
+void DecodeGlyph(GlyphIndex glyph); // the glyph takes whatever the field holds
+void ToggleNotation(GlyphIndex glyph); // the field switches between hex and split form

@@ -1,0 +1,514 @@
+// SPDX-License-Identifier: MIT
+// The toolkit on Qt Widgets: the widgets' own event handlers turn what the user
+// does into reports in one queue, and WaitForEvent runs Qt's dispatching until the
+// queue holds a report. The program sees nothing of Qt but those reports.
+#include "toolkit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
+
+namespace {
+
+struct Report {
+    EventKind kind;
+    int widget;
+    EventType type;
+    int x, y; // pointer position, for canvas reports
+};
+
+class WindowWidget;
+class CanvasWidget;
+class FieldWidget;
+
+std::deque<Report> PendingReports;
+Report CurrentReport { EventKind::Close, 0, EventType::LeftClick, 0, 0 };
+
+const char* ProgramName = "";
+QApplication* OwnedApplication = nullptr; // null when someone else made the application
+QString PlatformMessage; // the first complaint of the platform layer, kept as a reason
+
+QPointer<WindowWidget> Window;
+std::map<int, QPointer<CanvasWidget>> Canvases;
+std::map<int, QPointer<FieldWidget>> Fields;
+CanvasWidget* DrawingCanvas = nullptr; // the canvas of the open drawing, if any
+
+void QueueReport(Report report)
+{
+    const bool merges = report.kind == EventKind::Widget && report.type == EventType::TextChanged
+        && !PendingReports.empty() && PendingReports.back().kind == EventKind::Widget
+        && PendingReports.back().type == EventType::TextChanged
+        && PendingReports.back().widget == report.widget;
+    if (!merges)
+        PendingReports.push_back(report);
+}
+
+QString WidgetName(int number)
+{
+    return QStringLiteral("widget-%1").arg(number);
+}
+
+void PrintWindowFailure(const QString& reason)
+{
+    std::fprintf(stderr, "%s: cannot open the window: %s\n", ProgramName, qPrintable(reason));
+    std::fflush(stderr);
+}
+
+// The program prints nothing of its own but the one line when no window can be
+// opened. Qt's platform layer explains such a failure over several lines before
+// it aborts: the first of them is kept as the reason, and the abort becomes that
+// one line and status 1. Qt's other messages are not the program's to show.
+void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const bool fromPlatform = context.category && QByteArray(context.category).startsWith("qt.qpa");
+    if (fromPlatform && PlatformMessage.isEmpty() && type != QtDebugMsg && type != QtInfoMsg) {
+        QString reason = message.trimmed();
+        const qsizetype where = reason.indexOf(QLatin1String(" in \""));
+        if (where > 0)
+            reason.truncate(where);
+        if (!reason.isEmpty())
+            reason[0] = reason[0].toLower();
+        PlatformMessage = reason;
+    }
+    if (type == QtFatalMsg) {
+        PrintWindowFailure(PlatformMessage.isEmpty() ? message.trimmed() : PlatformMessage);
+        std::_Exit(1);
+    }
+}
+
+// Frame
+
+class WindowWidget : public QWidget {
+public:
+    explicit WindowWidget(int number) { setObjectName(WidgetName(number)); }
+
+    // Places the whole outer frame centred on the primary screen. The frame is
+    // known only once the window manager has framed the window, so this runs
+    // before the window is shown and again whenever the frame's size changes.
+    void PlaceCentred()
+    {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QRect whole = screen->geometry();
+        const QRect frame = frameGeometry();
+        const int left = (whole.width() - std::min(frame.width(), whole.width())) / 2;
+        const int top = (whole.height() - std::min(frame.height(), whole.height())) / 2;
+        placedFrame = frame.size();
+        move(whole.x() + left, whole.y() + top); // move() places the frame's top-left
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore(); // the program decides; the window stays until the end
+        QueueReport({ EventKind::Close, 0, EventType::LeftClick, 0, 0 });
+    }
+
+    void moveEvent(QMoveEvent* event) override
+    {
+        QWidget::moveEvent(event);
+        if (frameGeometry().size() != placedFrame)
+            PlaceCentred();
+    }
+
+private:
+    QSize placedFrame;
+};
+
+// Canvases
+
+class CanvasWidget : public QWidget {
+public:
+    CanvasWidget(int number, QWidget* parent, int width, int height)
+        : QWidget(parent)
+        , image(width, height, QImage::Format_RGB32)
+        , number(number)
+    {
+        setObjectName(WidgetName(number));
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent); // the image covers every pixel
+        image.fill(Qt::white);
+    }
+
+    QImage image;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        // Scaled to the screen by whole device pixels and never smoothed, so the
+        // cells stay sharp and exactly coloured at any scale factor.
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(rect(), image);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->buttons() == event->button())
+            capturing = true; // Qt delivers the release here wherever it happens
+    }
+
+    // Qt sends the second press of a double click as a double-click event alone.
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            Queue(EventType::LeftDoubleClick, event);
+        else if (event->button() == Qt::RightButton)
+            Queue(EventType::RightDoubleClick, event);
+        mousePressEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (capturing && rect().contains(PixelOf(event))) {
+            if (event->button() == Qt::LeftButton)
+                Queue(EventType::LeftClick, event);
+            else if (event->button() == Qt::RightButton)
+                Queue(EventType::RightClick, event);
+        }
+        if (event->buttons() == Qt::NoButton)
+            capturing = false;
+    }
+
+private:
+    // The canvas pixel under the pointer; at fractional scale factors the
+    // position is between pixels, and the pixel is the one it lies in.
+    static QPoint PixelOf(const QMouseEvent* event)
+    {
+        const QPointF at = event->position();
+        return { static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())) };
+    }
+
+    void Queue(EventType type, const QMouseEvent* event)
+    {
+        const QPoint at = PixelOf(event);
+        QueueReport({ EventKind::Widget, number, type, at.x(), at.y() });
+    }
+
+    int number;
+    bool capturing = false;
+};
+
+void SetPixel(QImage& image, int x, int y, QRgb rgb)
+{
+    if (x >= 0 && y >= 0 && x < image.width() && y < image.height())
+        reinterpret_cast<QRgb*>(image.scanLine(y))[x] = rgb;
+}
+
+// Fields
+
+// A line edit that holds its letters in upper case. Text is upper-cased on its
+// way in (typing, input methods, every kind of paste, drops), so that each edit
+// stays one ordinary step of the field's own undo history.
+class FieldWidget : public QLineEdit {
+public:
+    FieldWidget(int number, QWidget* parent, bool upperCase)
+        : QLineEdit(parent)
+        , upperCase(upperCase)
+    {
+        setObjectName(WidgetName(number));
+        QObject::connect(this, &QLineEdit::textEdited, this, [number] {
+            QueueReport({ EventKind::Widget, number, EventType::TextChanged, 0, 0 });
+        });
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (upperCase && event->matches(QKeySequence::Paste)) {
+            PasteFrom(QClipboard::Clipboard);
+            event->accept();
+            return;
+        }
+        const QString upper = Cased(event->text());
+        if (upper == event->text()) {
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        QKeyEvent cased(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+            event->nativeVirtualKey(), event->nativeModifiers(), upper, event->isAutoRepeat(),
+            event->count());
+        QLineEdit::keyPressEvent(&cased);
+        event->setAccepted(cased.isAccepted());
+    }
+
+    void inputMethodEvent(QInputMethodEvent* event) override
+    {
+        const QString upper = Cased(event->commitString());
+        if (upper == event->commitString()) {
+            QLineEdit::inputMethodEvent(event);
+            return;
+        }
+        QInputMethodEvent cased(event->preeditString(), event->attributes());
+        cased.setCommitString(upper, event->replacementStart(), event->replacementLength());
+        QLineEdit::inputMethodEvent(&cased);
+        event->setAccepted(cased.isAccepted());
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        QMenu* menu = createStandardContextMenu();
+        if (upperCase) {
+            if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+                QObject::disconnect(paste, &QAction::triggered, nullptr, nullptr);
+                QObject::connect(
+                    paste, &QAction::triggered, this, [this] { PasteFrom(QClipboard::Clipboard); });
+            }
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        // Middle-click pastes the X11 selection.
+        if (upperCase && event->button() == Qt::MiddleButton
+            && QGuiApplication::clipboard()->supportsSelection()) {
+            deselect();
+            PasteFrom(QClipboard::Selection);
+            return;
+        }
+        QLineEdit::mouseReleaseEvent(event);
+    }
+
+    void dropEvent(QDropEvent* event) override
+    {
+        const QMimeData* data = event->mimeData();
+        if (!upperCase || !data || !data->hasText()) {
+            QLineEdit::dropEvent(event);
+            return;
+        }
+        QMimeData upper;
+        upper.setText(Cased(data->text()));
+        QDropEvent cased(event->position(), event->possibleActions(), &upper, event->buttons(),
+            event->modifiers(), event->type());
+        cased.setDropAction(event->dropAction());
+        QLineEdit::dropEvent(&cased);
+        event->setDropAction(cased.dropAction());
+        event->setAccepted(cased.isAccepted());
+    }
+
+private:
+    QString Cased(const QString& text) const { return upperCase ? text.toUpper() : text; }
+
+    void PasteFrom(QClipboard::Mode mode)
+    {
+        if (isReadOnly())
+            return;
+        const QString text = QGuiApplication::clipboard()->text(mode);
+        if (!text.isEmpty() || hasSelectedText())
+            insert(Cased(text)); // reports like any other edit
+    }
+
+    bool upperCase;
+};
+
+template <typename Widget> Widget* Find(const std::map<int, QPointer<Widget>>& widgets, int number)
+{
+    const auto found = widgets.find(number);
+    return found == widgets.end() ? nullptr : found->second.data();
+}
+
+QString ToQString(std::u32string_view text)
+{
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+// Start and end
+
+void StartToolkit(const char* programName)
+{
+    ProgramName = programName;
+    if (QApplication::instance())
+        return; // already made by whoever runs us (a test, say)
+    qInstallMessageHandler(FilterMessages);
+    static int argc = 1;
+    static char name[64];
+    std::snprintf(name, sizeof name, "%s", programName);
+    static char* argv[] = { name, nullptr };
+    OwnedApplication = new QApplication(argc, argv);
+}
+
+bool OpenWindow(int number, int clientWidth, int clientHeight, std::string_view title)
+{
+    if (!QGuiApplication::primaryScreen()) {
+        PrintWindowFailure(QStringLiteral("there is no screen"));
+        return false;
+    }
+    Window = new WindowWidget(number);
+    Window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    Window->setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+    Window->setFixedSize(clientWidth, clientHeight);
+    // The window itself never holds the focus: a click on its background leaves
+    // the focus where it was, and Tab from nowhere reaches the first field.
+    Window->setFocusPolicy(Qt::NoFocus);
+    Window->setFocus();
+    Window->PlaceCentred();
+    Window->show();
+    Window->activateWindow();
+    return true;
+}
+
+void EndToolkit()
+{
+    delete Window.data();
+    Canvases.clear();
+    Fields.clear();
+    PendingReports.clear();
+    DrawingCanvas = nullptr;
+    if (OwnedApplication) {
+        delete OwnedApplication;
+        OwnedApplication = nullptr;
+        qInstallMessageHandler(nullptr);
+    }
+}
+
+// Canvases
+
+bool CreateCanvas(int number, int x, int y, int width, int height)
+{
+    if (!Window || width <= 0 || height <= 0)
+        return false;
+    auto* canvas = new CanvasWidget(number, Window, width, height);
+    canvas->setGeometry(x, y, width, height);
+    canvas->show();
+    Canvases[number] = canvas;
+    return true;
+}
+
+int PointerX(int canvas)
+{
+    return CurrentReport.widget == canvas ? CurrentReport.x : 0;
+}
+
+int PointerY(int canvas)
+{
+    return CurrentReport.widget == canvas ? CurrentReport.y : 0;
+}
+
+// Drawing
+
+bool BeginDrawing(int canvas)
+{
+    assert(!DrawingCanvas && "drawings never nest");
+    DrawingCanvas = Find(Canvases, canvas);
+    return DrawingCanvas && !DrawingCanvas->image.isNull();
+}
+
+void DrawLine(int x1, int y1, int x2, int y2, Colour colour)
+{
+    assert(DrawingCanvas && "drawing outside BeginDrawing");
+    const QRgb rgb = qRgb(colour.red, colour.green, colour.blue);
+    // Bresenham's line, both end points included.
+    const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+    const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+    int error = dx + dy;
+    for (;;) {
+        SetPixel(DrawingCanvas->image, x1, y1, rgb);
+        if (x1 == x2 && y1 == y2)
+            break;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x1 += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y1 += sy;
+        }
+    }
+}
+
+void FillRectangle(int x, int y, int width, int height, Colour colour)
+{
+    assert(DrawingCanvas && "drawing outside BeginDrawing");
+    QImage& image = DrawingCanvas->image;
+    const QRgb rgb = qRgb(colour.red, colour.green, colour.blue);
+    const int left = std::max(x, 0), right = std::min(x + width, image.width());
+    const int top = std::max(y, 0), bottom = std::min(y + height, image.height());
+    for (int row = top; row < bottom; ++row)
+        std::fill(reinterpret_cast<QRgb*>(image.scanLine(row)) + left,
+            reinterpret_cast<QRgb*>(image.scanLine(row)) + std::max(left, right), rgb);
+}
+
+void EndDrawing()
+{
+    if (DrawingCanvas)
+        DrawingCanvas->update(); // one repaint shows the whole image
+    DrawingCanvas = nullptr;
+}
+
+// Text fields
+
+bool CreateField(int number, int x, int y, int width, int height, std::u32string_view text, bool upperCase)
+{
+    if (!Window)
+        return false;
+    auto* field = new FieldWidget(number, Window, upperCase);
+    field->setGeometry(x, y, width, height);
+    field->setText(ToQString(text));
+    field->show();
+    Fields[number] = field;
+    return true;
+}
+
+std::u32string FieldText(int field)
+{
+    const FieldWidget* widget = Find(Fields, field);
+    return widget ? widget->text().toStdU32String() : std::u32string();
+}
+
+void SetFieldText(int field, std::u32string_view text)
+{
+    if (FieldWidget* widget = Find(Fields, field))
+        widget->setText(ToQString(text)); // setText raises textChanged only, never textEdited
+}
+
+// Events
+
+EventKind WaitForEvent()
+{
+    while (PendingReports.empty()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    CurrentReport = PendingReports.front();
+    PendingReports.pop_front();
+    return CurrentReport.kind;
+}
+
+int EventWidget()
+{
+    return CurrentReport.widget;
+}
+
+EventType EventWidgetType()
+{
+    return CurrentReport.type;
+}

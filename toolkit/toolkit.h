@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+// The windowing toolkit: one window, canvases and text fields, all known by the
+// number the program gives them, and a blocking wait for the next event.
+//
+// This is the only part of the program that knows the underlying GUI library;
+// nothing here exposes one of its types. Widgets live until EndToolkit. A call
+// that names a widget that does not exist does nothing (and reads as empty).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct Colour {
+    int red, green, blue; // 0-255 each
+};
+
+// Start and end
+void StartToolkit(const char* programName); // ends the process (status 1) when no display can be used
+bool OpenWindow(int number, int clientWidth, int clientHeight,
+    std::string_view title); // shown, centred, fixed size; false (and one line on stderr) on failure
+void EndToolkit(); // destroys the window and every widget
+
+// Canvases: borderless, never focused, each retaining a true-colour image that is
+// white at creation and shown whenever the window system asks for it.
+bool CreateCanvas(int number, int x, int y, int width, int height);
+int PointerX(int canvas); // where the press or release behind the event at hand happened,
+int PointerY(int canvas); // in that canvas's own pixels
+
+// Drawing. Every BeginDrawing that succeeds is matched by one EndDrawing, and
+// drawings never nest. Drawing writes the image only; EndDrawing shows it whole.
+bool BeginDrawing(int canvas); // false when there is no such canvas
+void DrawLine(int x1, int y1, int x2, int y2, Colour colour); // both end points drawn
+void FillRectangle(int x, int y, int width, int height, Colour colour); // clipped to the image
+void EndDrawing();
+
+// Text fields: single line, no length limit. Text set here raises no report.
+bool CreateField(int number, int x, int y, int width, int height, std::u32string_view text, bool upperCase);
+std::u32string FieldText(int field);
+void SetFieldText(int field, std::u32string_view text);
+
+// Events
+enum class EventKind { Widget, Close };
+enum class EventType {
+    LeftClick, // left button released on the canvas that it was pressed on
+    LeftDoubleClick, // second left press within the double-click time, between two left clicks
+    RightClick,
+    RightDoubleClick,
+    TextChanged, // the user edited a field; reports still waiting for one field merge into one
+};
+EventKind WaitForEvent(); // blocks until the next report; the close command gives Close
+int EventWidget(); // the number of the widget that reported the event at hand
+EventType EventWidgetType();
