@@ -503,6 +503,11 @@ EventKind WaitForEvent()
     return CurrentReport.kind;
 }
 
+bool EventWaiting()
+{
+    return !PendingReports.empty();
+}
+
 int EventWidget()
 {
     return CurrentReport.widget;

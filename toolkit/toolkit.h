@@ -48,5 +48,6 @@ enum class EventType {
     TextChanged, // the user edited a field; reports still waiting for one field merge into one
 };
 EventKind WaitForEvent(); // blocks until the next report; the close command gives Close
+bool EventWaiting();      // a report is queued, so WaitForEvent would not block
 int EventWidget(); // the number of the widget that reported the event at hand
 EventType EventWidgetType();

@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: MIT
+// The canvases as the user sees them: exact pixels, and which cell a click hits.
+#include "canvas_view.h"
+#include "editor_driver.h"
+
+#include <QTest>
+
+namespace {
+
+constexpr QRgb White = 0xffffffff;
+constexpr QRgb Black = 0xff000000;
+constexpr QRgb Grey = 0xff7f7f7f;
+
+// The colour a canvas pixel must have, given which cells are set.
+QRgb ExpectedPixel(int x, int y, const QString& cells)
+{
+    if (x <= 120 && y <= 160 && (x % 20 == 0 || y % 20 == 0))
+        return Grey;
+    const int column = x / 20, row = y / 20;
+    const bool inSquare = x % 20 >= 1 && x % 20 <= 18 && y % 20 >= 1 && y % 20 <= 18;
+    if (inSquare && column < 6 && row < 8 && cells[row * 7 + column] == QLatin1Char('#'))
+        return Black;
+    return White;
+}
+
+// Compares every pixel of the glyph's canvas with the pixel map; says where they differ.
+void VerifyCanvas(int glyph, const QString& cells)
+{
+    const QImage image = CanvasPixels(glyph);
+    QCOMPARE(image.size(), QSize(122, 162));
+    for (int y = 0; y < 162; ++y)
+        for (int x = 0; x < 122; ++x)
+            if (image.pixel(x, y) != ExpectedPixel(x, y, cells))
+                QFAIL(qPrintable(QStringLiteral("canvas %1 pixel (%2, %3) is %4")
+                                     .arg(glyph)
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(image.pixel(x, y), 8, 16)));
+}
+
+const QString Clear = QStringLiteral("......\n......\n......\n......\n......\n......\n......\n......\n");
+
+QString WithCell(QString cells, int column, int row)
+{
+    QChar& cell = cells[row * 7 + column];
+    cell = cell == QLatin1Char('#') ? QLatin1Char('.') : QLatin1Char('#');
+    return cells;
+}
+
+QString Inverted(QString cells)
+{
+    for (QChar& cell : cells)
+        if (cell != QLatin1Char('\n'))
+            cell = cell == QLatin1Char('#') ? QLatin1Char('.') : QLatin1Char('#');
+    return cells;
+}
+
+// The centre of a cell in canvas pixels.
+QPoint CellCentre(int column, int row)
+{
+    return {20 * column + 10, 20 * row + 10};
+}
+
+} // namespace
+
+class TestCanvas : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cellAtPoint_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("row");
+        QTest::newRow("(0, 0)") << QPoint(0, 0) << 0 << 0;
+        QTest::newRow("(19, 5) is still column 0") << QPoint(19, 5) << 0 << 0;
+        QTest::newRow("(20, 5) grid line belongs right") << QPoint(20, 5) << 1 << 0;
+        QTest::newRow("(50, 70)") << QPoint(50, 70) << 2 << 3;
+        QTest::newRow("(119, 159)") << QPoint(119, 159) << 5 << 7;
+        QTest::newRow("(120, 10) last grid line") << QPoint(120, 10) << 6 << 0;
+        QTest::newRow("(121, 161) last pixel") << QPoint(121, 161) << 6 << 8;
+        QTest::newRow("(10, 160) last grid line") << QPoint(10, 160) << 0 << 8;
+    }
+
+    void cellAtPoint()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(int, column);
+        QFETCH(int, row);
+        const CellPlace cell = CellAtPoint(at.x(), at.y());
+        QCOMPARE(cell.column, column);
+        QCOMPARE(cell.row, row);
+    }
+
+    void startsWithTheGridOnly()
+    {
+        const int status = RunEditorWith({[] {
+            for (int glyph = 0; glyph < 8; ++glyph)
+                VerifyCanvas(glyph, Clear);
+        }});
+        QCOMPARE(status, 0);
+    }
+
+    // A press and a release, each on a canvas at a point, and the cells that the
+    // pressed glyph must show afterwards (every other glyph stays clear).
+    void leftClicks_data()
+    {
+        QTest::addColumn<int>("pressCanvas");
+        QTest::addColumn<QPoint>("pressAt");
+        QTest::addColumn<int>("releaseCanvas");
+        QTest::addColumn<QPoint>("releaseAt");
+        QTest::addColumn<QString>("cells");
+        QTest::newRow("cell (2, 3)") << 5 << QPoint(50, 70) << 5 << QPoint(50, 70) << WithCell(Clear, 2, 3);
+        QTest::newRow("on a grid line") << 2 << QPoint(40, 5) << 2 << QPoint(40, 5) << WithCell(Clear, 2, 0);
+        QTest::newRow("on a seam") << 2 << QPoint(19, 19) << 2 << QPoint(19, 19) << WithCell(Clear, 0, 0);
+        QTest::newRow("dragged to another cell") << 3 << CellCentre(0, 0) << 3 << CellCentre(5, 7)
+                                                 << WithCell(Clear, 5, 7);
+        QTest::newRow("released outside the canvas") << 3 << CellCentre(1, 1) << 1 << QPoint(5, 400) << Clear;
+        QTest::newRow("released on another canvas") << 3 << CellCentre(1, 1) << 4 << CellCentre(1, 1) << Clear;
+        QTest::newRow("spare column x 120") << 9 << QPoint(120, 30) << 9 << QPoint(120, 30) << Clear;
+        QTest::newRow("spare column x 121") << 9 << QPoint(121, 30) << 9 << QPoint(121, 30) << Clear;
+        QTest::newRow("spare row y 160") << 9 << QPoint(30, 160) << 9 << QPoint(30, 160) << Clear;
+        QTest::newRow("spare corner (121, 161)") << 9 << QPoint(121, 161) << 9 << QPoint(121, 161) << Clear;
+    }
+
+    void leftClicks()
+    {
+        QFETCH(int, pressCanvas);
+        QFETCH(QPoint, pressAt);
+        QFETCH(int, releaseCanvas);
+        QFETCH(QPoint, releaseAt);
+        QFETCH(QString, cells);
+        const int status = RunEditorWith({
+            [=] {
+                PressAt(pressCanvas, pressAt);
+                MoveTo(releaseCanvas, releaseAt);
+                ReleaseAt(releaseCanvas, releaseAt);
+            },
+            [=] {
+                for (int glyph = 0; glyph < 8; ++glyph)
+                    VerifyCanvas(glyph, glyph == pressCanvas - 2 ? cells : Clear);
+            },
+        });
+        QCOMPARE(status, 0);
+    }
+
+    void clickTwiceRestores()
+    {
+        RunEditorWith({
+            [] { ClickAt(6, CellCentre(4, 6)); },
+            [] { VerifyCanvas(4, WithCell(Clear, 4, 6)); },
+            [] { ClickAt(6, CellCentre(4, 6)); },
+            [] { VerifyCanvas(4, Clear); },
+        });
+    }
+
+    void doubleClicks_data()
+    {
+        QTest::addColumn<QPoint>("first");
+        QTest::addColumn<QPoint>("second");
+        QTest::addColumn<QString>("cells");
+        QTest::newRow("both releases on one cell") << CellCentre(1, 2) << CellCentre(1, 2) << Inverted(Clear);
+        // Two pixels apart, within the double-click distance, across the seam of two cells.
+        QTest::newRow("releases on two cells") << QPoint(18, 50) << QPoint(21, 51)
+                                               << WithCell(WithCell(Inverted(Clear), 0, 2), 1, 2);
+    }
+
+    void doubleClicks()
+    {
+        QFETCH(QPoint, first);
+        QFETCH(QPoint, second);
+        QFETCH(QString, cells);
+        RunEditorWith({
+            [=] {
+                // Within the double-click time and distance, as a user's quick double click.
+                QWindow* window = EditorWindowHandle();
+                const QPoint origin = EditorWidget(4)->mapTo(EditorWidget(1), QPoint());
+                QTest::mousePress(window, Qt::LeftButton, {}, origin + first, 1);
+                QTest::mouseRelease(window, Qt::LeftButton, {}, origin + first, 1);
+                // mouseRelease leaves a long pause behind it; a real second press comes quickly.
+                QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+                QTest::mousePress(window, Qt::LeftButton, {}, origin + second, 1);
+                QTest::mouseRelease(window, Qt::LeftButton, {}, origin + second, 1);
+            },
+            [=] {
+                VerifyCanvas(2, cells);
+            },
+        });
+    }
+
+    void allCellsSet()
+    {
+        RunEditorWith({
+            [] { DoubleClickAt(2, CellCentre(3, 3)); },
+            [] { VerifyCanvas(0, Inverted(Clear)); },
+        });
+    }
+
+    void rightClickChangesNoPixel()
+    {
+        RunEditorWith({
+            [] { ClickAt(7, CellCentre(2, 2)); },
+            [] {
+                ClickAt(7, CellCentre(3, 3), Qt::RightButton);
+                DoubleClickAt(7, CellCentre(4, 4), Qt::RightButton);
+            },
+            [] { VerifyCanvas(5, WithCell(Clear, 2, 2)); },
+        });
+    }
+
+    void canvasKeepsItsImageWhenHiddenAndShown()
+    {
+        RunEditorWith({
+            [] { ClickAt(2, CellCentre(0, 0)); },
+            [] {
+                EditorWidget(1)->showMinimized();
+                EditorWidget(1)->showNormal();
+            },
+            [] { VerifyCanvas(0, WithCell(Clear, 0, 0)); },
+        });
+    }
+};
+
+QTEST_MAIN(TestCanvas)
+#include "tst_canvas.moc"
