@@ -30,3 +30,9 @@ test: deps build
 
 clean:
 	rm -rf $(BUILD)
+
+# Robustness: sanitizers, valgrind, the input storm, fuzzing.
+
+# Benchmarks.
+
+# Installation and packaging.
