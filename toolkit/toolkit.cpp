@@ -319,8 +319,32 @@ private:
         if (isReadOnly())
             return;
         const QString text = QGuiApplication::clipboard()->text(mode);
-        if (!text.isEmpty() || hasSelectedText())
-            insert(Cased(text)); // reports like any other edit
+        if (text.isEmpty() && !hasSelectedText())
+            return;
+        // Committed as input-method text, which replaces the selection and reports
+        // like any other edit; a step of its own in the undo history, as a paste is.
+        BreakUndoStep();
+        QInputMethodEvent commit;
+        commit.setCommitString(Cased(text));
+        QLineEdit::inputMethodEvent(&commit);
+        BreakUndoStep();
+    }
+
+    // The field's undo history starts a new step wherever the cursor moves, so a
+    // move there and back ends the step at hand. (An empty field has nowhere to
+    // move: a paste into it joins the edit before it.)
+    void BreakUndoStep()
+    {
+        if (text().isEmpty())
+            return;
+        const int cursor = cursorPosition();
+        const int selected = selectionStart();
+        const auto length = static_cast<int>(selectedText().size());
+        setCursorPosition(cursor > 0 ? cursor - 1 : cursor + 1);
+        if (selected >= 0)
+            setSelection(selected, length);
+        else
+            setCursorPosition(cursor);
     }
 
     bool upperCase;

@@ -1,0 +1,292 @@
+// SPDX-License-Identifier: MIT
+// The code fields through the real widgets: typing redraws, clicks rewrite, right clicks toggle.
+#include "editor_driver.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+namespace {
+
+constexpr QPoint FieldPoint(60, 12);
+
+// The glyph a canvas shows, read from its pixels and written as a hex form.
+QString ShownHexForm(int glyph)
+{
+    const QString cells = ShownCells(glyph);
+    if (cells.isEmpty())
+        return QStringLiteral("(not a clean glyph)");
+    QString hex = QStringLiteral("&H");
+    for (int column = 0; column < 6; ++column) {
+        int byte = 0;
+        for (int row = 0; row < 8; ++row)
+            if (cells[row * 7 + column] == QLatin1Char('#'))
+                byte |= 1 << row;
+        hex += QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return hex;
+}
+
+const QString Empty = QStringLiteral("&H000000000000");
+
+// Focuses the glyph's field and empties it, as a user selecting all and deleting.
+void EmptyField(int glyph)
+{
+    ClickAt(glyph + 10, FieldPoint);
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    PressKey(Qt::Key_Backspace);
+}
+
+void Paste(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+}
+
+} // namespace
+
+class TestFields : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fieldsStartWithASpace()
+    {
+        RunEditorWith({[] {
+            for (int glyph = 0; glyph < 8; ++glyph)
+                QCOMPARE(FieldString(glyph), QStringLiteral(" "));
+        }});
+    }
+
+    // Whatever the field held before, a left click leaves the glyph's hex form in it.
+    void clickWritesTheHexForm_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the start-up space") << QString() << "&H000008000000";
+        QTest::newRow("typed text") << "HELLO" << "&H0E0008000000";
+        QTest::newRow("a split form") << "456789AB 00000123" << "&H01234D6789AB";
+    }
+
+    void clickWritesTheHexForm()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        RunEditorWith({
+            [=] {
+                if (!typed.isEmpty()) {
+                    EmptyField(3);
+                    TypeText(typed);
+                }
+            },
+            [] { ClickAt(5, {50, 70}); },
+            [=] {
+                QCOMPARE(FieldString(3), expected);
+                QCOMPARE(ShownHexForm(3), expected);
+            },
+        });
+    }
+
+    void clickOnTheSpareMarginStillWritesTheCode()
+    {
+        RunEditorWith({
+            [] { ClickAt(2, {121, 30}); },
+            [] {
+                QCOMPARE(FieldString(0), Empty);
+                QCOMPARE(ShownHexForm(0), Empty);
+            },
+        });
+    }
+
+    void doubleClickWritesTheInvertedCode()
+    {
+        RunEditorWith({
+            [] { DoubleClickAt(9, {30, 30}); },
+            [] {
+                QCOMPARE(FieldString(7), QStringLiteral("&HFFFFFFFFFFFF"));
+                QCOMPARE(ShownHexForm(7), QStringLiteral("&HFFFFFFFFFFFF"));
+            },
+        });
+    }
+
+    // Each key redraws the glyph; the field keeps the text as typed.
+    void typingRedrawsAfterEveryKey_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("glyphs");
+        QTest::newRow("&H012") << "&H012"
+                               << QStringList{Empty, Empty, Empty, "&H010000000000", "&H012000000000"};
+        QTest::newRow("lower-case letters show and decode as upper case")
+            << "&hab" << QStringList{Empty, Empty, "&HA00000000000", "&HAB0000000000"};
+        // Behind a hex form, the 13th to 16th digits change nothing, the 17th makes a
+        // split form of 17 characters, the 18th brings the first 12 back.
+        QTest::newRow("digits 13 to 18 behind a hex form")
+            << "&H0123456789AB123456"
+            << QStringList{Empty,
+                           Empty,
+                           Empty,
+                           "&H010000000000",
+                           "&H012000000000",
+                           "&H012300000000",
+                           "&H012340000000",
+                           "&H012345000000",
+                           "&H012345600000",
+                           "&H012345670000",
+                           "&H012345678000",
+                           "&H012345678900",
+                           "&H0123456789A0",
+                           "&H0123456789AB",
+                           "&H0123456789AB",
+                           "&H0123456789AB",
+                           "&H0123456789AB",
+                           "&H0123456789AB",
+                           "&H234501234567",
+                           "&H0123456789AB"};
+    }
+
+    void typingRedrawsAfterEveryKey()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QStringList, glyphs);
+        std::vector<EditorStep> steps{[] { EmptyField(2); }};
+        for (qsizetype typed = 1; typed <= keys.size(); ++typed)
+            steps.push_back([=] {
+                TypeText(keys.mid(typed - 1, 1));
+                // The next step runs once the loop has handled the key.
+            });
+        // Interleave the checks: after key n the glyph is glyphs[n - 1].
+        std::vector<EditorStep> checked{steps[0]};
+        for (qsizetype typed = 1; typed <= keys.size(); ++typed) {
+            checked.push_back(steps[std::size_t(typed)]);
+            checked.push_back([=] {
+                QCOMPARE(FieldString(2), keys.left(typed).toUpper());
+                QCOMPARE(ShownHexForm(2), glyphs[typed - 1]);
+            });
+        }
+        RunEditorWith(checked);
+    }
+
+    // A paste is upper-cased, decoded, and one step of the field's undo history.
+    void pasteIsUpperCasedDecodedAndUndoable_data()
+    {
+        QTest::addColumn<bool>("replaceAll");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("glyph");
+        QTest::newRow("behind typed text") << false << "&H" << "&H0A0B0C" << "&H0A0B0C000000";
+        QTest::newRow("over the whole text") << true << " " << "&H01" << "&H010000000000";
+    }
+
+    void pasteIsUpperCasedDecodedAndUndoable()
+    {
+        QFETCH(bool, replaceAll);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, glyph);
+        const QString pasted = after.mid(replaceAll ? 0 : before.size()).toLower();
+        RunEditorWith({
+            [=] {
+                ClickAt(11, FieldPoint);
+                if (replaceAll) {
+                    PressKey(Qt::Key_A, Qt::ControlModifier);
+                } else {
+                    EmptyField(1);
+                    TypeText(before);
+                }
+            },
+            [=] { Paste(pasted); },
+            [=] {
+                QCOMPARE(FieldString(1), after);
+                QCOMPARE(ShownHexForm(1), glyph);
+                PressKey(Qt::Key_Z, Qt::ControlModifier);
+            },
+            [=] {
+                QCOMPARE(FieldString(1), before);
+                QCOMPARE(ShownHexForm(1), Empty);
+                PressKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            },
+            [=] {
+                QCOMPARE(FieldString(1), after);
+                QCOMPARE(ShownHexForm(1), glyph);
+            },
+        });
+    }
+
+    void rightClicksToggleTheNotation_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("the start-up space")
+            << QString() << QStringList{"&H", " 0000", "&H0000", " 00000000", "&H00000000"};
+        QTest::newRow("a hex form") << "&H0123456789AB" << QStringList{"456789AB 00000123", "&H0123456789AB"};
+        // The toggled text would decode to another glyph; it is not decoded.
+        QTest::newRow("too few digits") << "&H0123" << QStringList{" 00000123", "&H00000123"};
+    }
+
+    void rightClicksToggleTheNotation()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, texts);
+        std::vector<EditorStep> steps;
+        QString glyph = Empty;
+        if (!typed.isEmpty()) {
+            steps.push_back([=] {
+                EmptyField(4);
+                TypeText(typed);
+            });
+        }
+        steps.push_back([&glyph] { glyph = ShownHexForm(4); });
+        for (const QString& text : texts) {
+            steps.push_back([] { ClickAt(6, {30, 30}, Qt::RightButton); });
+            steps.push_back([=, &glyph] {
+                QCOMPARE(FieldString(4), text);
+                QCOMPARE(ShownHexForm(4), glyph);
+            });
+        }
+        RunEditorWith(steps);
+    }
+
+    void rightDoubleClickLeavesTheText()
+    {
+        RunEditorWith({
+            [] { ClickAt(4, {10, 10}); },
+            [] { DoubleClickAt(4, {30, 30}, Qt::RightButton); },
+            [] {
+                QCOMPARE(FieldString(2), QStringLiteral("&H010000000000"));
+                QCOMPARE(ShownHexForm(2), QStringLiteral("&H010000000000"));
+            },
+        });
+    }
+
+    void leftClickAfterASplitFormBringsTheHexFormBack()
+    {
+        RunEditorWith({
+            [] { ClickAt(3, {10, 10}); },
+            [] { ClickAt(3, {10, 10}, Qt::RightButton); },
+            [] { QCOMPARE(FieldString(1), QStringLiteral("00000000 00000100")); },
+            [] { ClickAt(3, {110, 150}); },
+            [] {
+                QCOMPARE(FieldString(1), QStringLiteral("&H010000000080"));
+                QCOMPARE(ShownHexForm(1), QStringLiteral("&H010000000080"));
+            },
+        });
+    }
+
+    void otherGlyphsStayAsTheyWere()
+    {
+        RunEditorWith({
+            [] {
+                EmptyField(6);
+                TypeText(QStringLiteral("&HFFFFFFFFFFFF"));
+            },
+            [] {
+                for (int glyph = 0; glyph < 8; ++glyph) {
+                    QCOMPARE(ShownHexForm(glyph), glyph == 6 ? QStringLiteral("&HFFFFFFFFFFFF") : Empty);
+                    QCOMPARE(FieldString(glyph), glyph == 6 ? QStringLiteral("&HFFFFFFFFFFFF") : " ");
+                }
+            },
+        });
+    }
+};
+
+QTEST_MAIN(TestFields)
+#include "tst_fields.moc"
