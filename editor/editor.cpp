@@ -16,6 +16,8 @@
 #include "program.h"
 #include "toolkit.h"
 
+#include <string>
+
 namespace {
 
 constexpr int WindowWidth = 4 * GlyphPixelWidth + 25; // 505
@@ -49,6 +51,16 @@ void CreateWidgets()
     for (GlyphIndex glyph = 0; glyph < GlyphCount; ++glyph)
         CreateField(FieldOf(glyph), GlyphLeft(glyph), FieldTop(glyph), GlyphPixelWidth, FieldHeight,
             FieldStartText, true);
+    // Users count the glyphs from 1.
+    for (GlyphIndex glyph = 0; glyph < GlyphCount; ++glyph) {
+        const std::string name = "Glyph " + std::to_string(glyph + 1);
+        DescribeWidget(CanvasOf(glyph), name + " pattern",
+            "6 by 8 dots. Click a dot to switch it, double-click to invert the glyph, "
+            "right-click to switch the code between its two notations.");
+        DescribeWidget(FieldOf(glyph), name + " code",
+            "The glyph's code, &H and 12 hexadecimal digits. Typing or pasting a code "
+            "redraws the glyph.");
+    }
 }
 
 void HandleLeftClick(GlyphIndex glyph)

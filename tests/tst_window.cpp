@@ -2,6 +2,7 @@
 // The window: its size, frame and place, the widgets' layout, the keyboard focus.
 #include "editor_driver.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -167,6 +168,31 @@ private slots:
             [] {
                 QVERIFY(QTest::qWaitForWindowActive(EditorWidget(1)));
                 QCOMPARE(FocusedNumber(), 15);
+            },
+        });
+    }
+
+    void accessibleNamesSayWhichGlyph()
+    {
+        RunEditorWith({
+            [] { ClickAt(9, {10, 10}); },
+            [] {
+                for (int glyph = 0; glyph < 8; ++glyph) {
+                    const QString name = QStringLiteral("Glyph %1 ").arg(glyph + 1);
+                    QAccessibleInterface* canvas = QAccessible::queryAccessibleInterface(EditorWidget(glyph + 2));
+                    QVERIFY(canvas);
+                    QCOMPARE(canvas->role(), QAccessible::Graphic);
+                    QCOMPARE(canvas->text(QAccessible::Name), name + "pattern");
+                    QVERIFY(!canvas->text(QAccessible::Description).isEmpty());
+                    QVERIFY(!canvas->state().focusable);
+                    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(EditorWidget(glyph + 10));
+                    QVERIFY(field);
+                    QCOMPARE(field->role(), QAccessible::EditableText);
+                    QCOMPARE(field->text(QAccessible::Name), name + "code");
+                    QVERIFY(!field->text(QAccessible::Description).isEmpty());
+                    QVERIFY(field->state().focusable);
+                    QCOMPARE(field->text(QAccessible::Value), glyph == 7 ? "&H010000000000" : " ");
+                }
             },
         });
     }

@@ -4,6 +4,8 @@
 // queue holds a report. The program sees nothing of Qt but those reports.
 #include "toolkit.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -350,6 +352,18 @@ private:
     bool upperCase;
 };
 
+// Assistive technology sees a canvas as a picture, not as an empty panel.
+QAccessibleInterface* AccessibleCanvas(const QString&, QObject* object)
+{
+    auto* canvas = dynamic_cast<CanvasWidget*>(object);
+    return canvas ? new QAccessibleWidget(canvas, QAccessible::Graphic) : nullptr;
+}
+
+QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 template <typename Widget> Widget* Find(const std::map<int, QPointer<Widget>>& widgets, int number)
 {
     const auto found = widgets.find(number);
@@ -378,16 +392,29 @@ void StartToolkit(const char* programName)
     OwnedApplication = new QApplication(argc, argv);
 }
 
+void DescribeWidget(int number, std::string_view name, std::string_view description)
+{
+    QWidget* widget = Find(Canvases, number);
+    if (!widget)
+        widget = Find(Fields, number);
+    if (!widget)
+        return;
+    widget->setAccessibleName(FromUtf8(name));
+    widget->setAccessibleDescription(FromUtf8(description));
+}
+
 bool OpenWindow(int number, int clientWidth, int clientHeight, std::string_view title)
 {
     if (!QGuiApplication::primaryScreen()) {
         PrintWindowFailure(QStringLiteral("there is no screen"));
         return false;
     }
+    static const bool factoryInstalled = (QAccessible::installFactory(AccessibleCanvas), true);
+    (void)factoryInstalled;
     Window = new WindowWidget(number);
     Window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    Window->setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+    Window->setWindowTitle(FromUtf8(title));
     Window->setFixedSize(clientWidth, clientHeight);
     // The window itself never holds the focus: a click on its background leaves
     // the focus where it was, and Tab from nowhere reaches the first field.

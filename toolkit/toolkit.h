@@ -19,6 +19,8 @@ void StartToolkit(const char* programName); // ends the process (status 1) when 
 bool OpenWindow(int number, int clientWidth, int clientHeight,
     std::string_view title); // shown, centred, fixed size; false (and one line on stderr) on failure
 void EndToolkit(); // destroys the window and every widget
+void DescribeWidget(int number, std::string_view name,
+    std::string_view description); // a canvas's or field's name for assistive technology
 
 // Canvases: borderless, never focused, each retaining a true-colour image that is
 // white at creation and shown whenever the window system asks for it.
@@ -48,6 +50,6 @@ enum class EventType {
     TextChanged, // the user edited a field; reports still waiting for one field merge into one
 };
 EventKind WaitForEvent(); // blocks until the next report; the close command gives Close
-bool EventWaiting();      // a report is queued, so WaitForEvent would not block
+bool EventWaiting(); // a report is queued, so WaitForEvent would not block
 int EventWidget(); // the number of the widget that reported the event at hand
 EventType EventWidgetType();
