@@ -107,7 +107,7 @@ void HandleFieldEvent(GlyphIndex glyph)
 
 int RunEditor()
 {
-    StartToolkit("dotwright");
+    StartToolkit("dotwright", "org.dotwright.Dotwright");
     ClearGlyphStore();
     if (!OpenWindow(WindowNumber, WindowWidth, WindowHeight, "Dotwright")) {
         EndToolkit();

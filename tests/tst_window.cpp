@@ -26,7 +26,7 @@ class TestWindow : public QObject {
 private slots:
     void windowIsFixedTitledAndCentred()
     {
-        const int status = RunEditorWith({[] {
+        const int status = RunEditorWith({ [] {
             QWidget* window = EditorWidget(1);
             QVERIFY(window && window->isWindow() && window->isVisible());
             QCOMPARE(window->windowTitle(), QStringLiteral("Dotwright"));
@@ -39,12 +39,16 @@ private slots:
             QVERIFY(flags & Qt::WindowMinimizeButtonHint);
             QVERIFY(flags & Qt::WindowCloseButtonHint);
             QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+            const QList<QSize> iconSizes = window->windowIcon().availableSizes();
+            QVERIFY(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(256, 256)));
             // The whole frame is centred on the screen, or at its edge where larger.
             const QRect screen = QGuiApplication::primaryScreen()->geometry();
             const QRect frame = window->frameGeometry();
-            QCOMPARE(frame.left(), screen.left() + (screen.width() - std::min(frame.width(), screen.width())) / 2);
-            QCOMPARE(frame.top(), screen.top() + (screen.height() - std::min(frame.height(), screen.height())) / 2);
-        }});
+            QCOMPARE(
+                frame.left(), screen.left() + (screen.width() - std::min(frame.width(), screen.width())) / 2);
+            QCOMPARE(frame.top(),
+                screen.top() + (screen.height() - std::min(frame.height(), screen.height())) / 2);
+        } });
         QCOMPARE(status, 0);
     }
 
@@ -52,11 +56,12 @@ private slots:
     {
         QTest::addColumn<int>("number");
         QTest::addColumn<QRect>("geometry");
-        const int lefts[] = {10, 132, 254, 376};
+        const int lefts[] = { 10, 132, 254, 376 };
         for (int glyph = 0; glyph < 8; ++glyph) {
             const int left = lefts[glyph % 4];
             QTest::addRow("canvas %d", glyph + 2) << glyph + 2 << QRect(left, glyph < 4 ? 10 : 172, 122, 162);
-            QTest::addRow("field %d", glyph + 10) << glyph + 10 << QRect(left, glyph < 4 ? 345 : 380, 120, 25);
+            QTest::addRow("field %d", glyph + 10)
+                << glyph + 10 << QRect(left, glyph < 4 ? 345 : 380, 120, 25);
         }
     }
 
@@ -64,12 +69,12 @@ private slots:
     {
         QFETCH(int, number);
         QFETCH(QRect, geometry);
-        RunEditorWith({[=] {
+        RunEditorWith({ [=] {
             QWidget* widget = EditorWidget(number);
             QVERIFY(widget && widget->isVisible());
             QCOMPARE(widget->geometry(), geometry);
             QCOMPARE(widget->focusPolicy() == Qt::NoFocus, number < 10);
-        }});
+        } });
     }
 
     // Tab and Shift+Tab walk the fields in order and wrap, also from no focus.
@@ -96,12 +101,12 @@ private slots:
             [] { QCOMPARE(FocusedNumber(), 0); },
             [=] {
                 if (start)
-                    ClickAt(start, {60, 12});
+                    ClickAt(start, { 60, 12 });
             },
             [=] {
                 QCOMPARE(FocusedNumber(), start);
                 PressKey(backwards ? Qt::Key_Backtab : Qt::Key_Tab,
-                         backwards ? Qt::ShiftModifier : Qt::NoModifier);
+                    backwards ? Qt::ShiftModifier : Qt::NoModifier);
             },
             [=] {
                 QCOMPARE(FocusedNumber(), next);
@@ -131,7 +136,9 @@ private slots:
         QFETCH(QPoint, at);
         QFETCH(Qt::Key, key);
         RunEditorWith({
-            [] { ClickAt(12, {60, 12}); },
+            [] {
+                ClickAt(12, { 60, 12 });
+            },
             [=] {
                 QCOMPARE(FocusedNumber(), 12);
                 if (widget == 7)
@@ -154,7 +161,9 @@ private slots:
     {
         QWidget other;
         RunEditorWith({
-            [] { ClickAt(15, {60, 12}); },
+            [] {
+                ClickAt(15, { 60, 12 });
+            },
             [&other] {
                 QCOMPARE(FocusedNumber(), 15);
                 other.show();
@@ -175,17 +184,21 @@ private slots:
     void accessibleNamesSayWhichGlyph()
     {
         RunEditorWith({
-            [] { ClickAt(9, {10, 10}); },
+            [] {
+                ClickAt(9, { 10, 10 });
+            },
             [] {
                 for (int glyph = 0; glyph < 8; ++glyph) {
                     const QString name = QStringLiteral("Glyph %1 ").arg(glyph + 1);
-                    QAccessibleInterface* canvas = QAccessible::queryAccessibleInterface(EditorWidget(glyph + 2));
+                    QAccessibleInterface* canvas
+                        = QAccessible::queryAccessibleInterface(EditorWidget(glyph + 2));
                     QVERIFY(canvas);
                     QCOMPARE(canvas->role(), QAccessible::Graphic);
                     QCOMPARE(canvas->text(QAccessible::Name), name + "pattern");
                     QVERIFY(!canvas->text(QAccessible::Description).isEmpty());
                     QVERIFY(!canvas->state().focusable);
-                    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(EditorWidget(glyph + 10));
+                    QAccessibleInterface* field
+                        = QAccessible::queryAccessibleInterface(EditorWidget(glyph + 10));
                     QVERIFY(field);
                     QCOMPARE(field->role(), QAccessible::EditableText);
                     QCOMPARE(field->text(QAccessible::Name), name + "code");
@@ -209,7 +222,7 @@ private slots:
         });
         QCOMPARE(status, 0);
         QCOMPARE(stepsRun, 1); // the close ended the loop before the next step
-        QCOMPARE(EditorWidget(1), nullptr);   // and the window is gone
+        QCOMPARE(EditorWidget(1), nullptr); // and the window is gone
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QIcon>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -49,6 +50,7 @@ std::deque<Report> PendingReports;
 Report CurrentReport { EventKind::Close, 0, EventType::LeftClick, 0, 0 };
 
 const char* ProgramName = "";
+QString ApplicationId; // names the desktop entry and the built-in icon
 QApplication* OwnedApplication = nullptr; // null when someone else made the application
 QString PlatformMessage; // the first complaint of the platform layer, kept as a reason
 
@@ -379,9 +381,10 @@ QString ToQString(std::u32string_view text)
 
 // Start and end
 
-void StartToolkit(const char* programName)
+void StartToolkit(const char* programName, const char* applicationId)
 {
     ProgramName = programName;
+    ApplicationId = QString::fromUtf8(applicationId);
     if (QApplication::instance())
         return; // already made by whoever runs us (a test, say)
     qInstallMessageHandler(FilterMessages);
@@ -390,6 +393,7 @@ void StartToolkit(const char* programName)
     std::snprintf(name, sizeof name, "%s", programName);
     static char* argv[] = { name, nullptr };
     OwnedApplication = new QApplication(argc, argv);
+    QGuiApplication::setDesktopFileName(ApplicationId);
 }
 
 void DescribeWidget(int number, std::string_view name, std::string_view description)
@@ -416,6 +420,11 @@ bool OpenWindow(int number, int clientWidth, int clientHeight, std::string_view 
         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     Window->setWindowTitle(FromUtf8(title));
     Window->setFixedSize(clientWidth, clientHeight);
+    QIcon icon;
+    for (const int size : { 16, 24, 32, 48, 64, 128, 256 })
+        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(ApplicationId),
+            QSize(size, size));
+    Window->setWindowIcon(icon);
     // The window itself never holds the focus: a click on its background leaves
     // the focus where it was, and Tab from nowhere reaches the first field.
     Window->setFocusPolicy(Qt::NoFocus);

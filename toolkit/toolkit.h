@@ -15,7 +15,8 @@ struct Colour {
 };
 
 // Start and end
-void StartToolkit(const char* programName); // ends the process (status 1) when no display can be used
+void StartToolkit(const char* programName,
+    const char* applicationId); // ends the process (status 1) when no display can be used
 bool OpenWindow(int number, int clientWidth, int clientHeight,
     std::string_view title); // shown, centred, fixed size; false (and one line on stderr) on failure
 void EndToolkit(); // destroys the window and every widget

@@ -1,0 +1,31 @@
+# SPDX-License-Identifier: MIT
+# The Debian package that `make package` builds: the files of Install.cmake under
+# /usr, with its library dependencies worked out by dpkg-shlibdeps.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME dotwright)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Dotwright developers")
+set(CPACK_PACKAGE_CONTACT "Dotwright developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for 6 x 8 dot-matrix glyphs")
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Dotwright edits eight character patterns of six columns by eight rows,
+as used by character displays and small bitmap fonts. A click turns a
+dot on or off, and each glyph's code appears in hexadecimal beside it,
+ready to be copied. Typing or pasting a code redraws the glyph.]=])
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # dotwright_<version>_<architecture>.deb
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Dotwright developers")
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt loads its windowing-system plugins at run time, so no library names them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+
+# `make package_source`: the tracked sources, without build trees or history.
+set(CPACK_SOURCE_GENERATOR TXZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME dotwright-${PROJECT_VERSION})
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/\\\\.cache/")
+
+include(CPack)

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Installs the build into a scratch root as a package would (prefix /usr) and
+# checks that exactly the expected files land there, each in its right shape.
+#
+# usage: install_tree.sh BUILD_DIR ROOT APP_ID VERSION "ICON_SIZES"
+set -euo pipefail
+
+build=$1 root=$2 id=$3 version=$4 sizes=$5
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+rm -rf "$root"
+DESTDIR=$root cmake --install "$build" --prefix /usr
+
+share=$root/usr/share
+expected=(
+    "usr/bin/dotwright"
+    "usr/share/applications/$id.desktop"
+    "usr/share/metainfo/$id.metainfo.xml"
+    "usr/share/icons/hicolor/scalable/apps/$id.svg"
+)
+for size in $sizes; do
+    expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
+done
+
+# Exactly these files, and nothing else.
+actual=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
+if [ "$actual" != "$wanted" ]; then
+    fail "installed files differ from the expected list:"
+    diff <(echo "$wanted") <(echo "$actual") | sed 's/^/    /' || true
+fi
+
+[ -x "$root/usr/bin/dotwright" ] || fail "usr/bin/dotwright is not executable"
+
+# Each PNG is square and as large as the folder it is in says (width and height
+# are the big-endian words at bytes 16 and 20 of the PNG header).
+for size in $sizes; do
+    png=$share/icons/hicolor/${size}x${size}/apps/$id.png
+    [ -f "$png" ] || continue
+    signature=$(od -An -tx1 -N8 "$png" | tr -d ' \n')
+    [ "$signature" = 89504e470d0a1a0a ] || fail "$png is not a PNG"
+    read -r width height < <(od -An -tu4 --endian=big -j16 -N8 "$png")
+    [ "$width" = "$size" ] && [ "$height" = "$size" ] || fail "$png is ${width}x${height}, not ${size}x${size}"
+done
+
+svg=$share/icons/hicolor/scalable/apps/$id.svg
+if [ -f "$svg" ]; then
+    grep -q '<svg[^>]*viewBox=' "$svg" || fail "$svg has no viewBox, so it does not scale"
+fi
+
+# The menu entry and the metadata name the same program, icon and version.
+desktop=$share/applications/$id.desktop
+if [ -f "$desktop" ]; then
+    grep -qx "Icon=$id" "$desktop" || fail "$desktop does not name the icon $id"
+    grep -qx "Exec=dotwright" "$desktop" || fail "$desktop does not start dotwright"
+    grep -qx "Name=Dotwright" "$desktop" || fail "$desktop is not named Dotwright"
+fi
+metainfo=$share/metainfo/$id.metainfo.xml
+if [ -f "$metainfo" ]; then
+    grep -q "<id>$id</id>" "$metainfo" || fail "$metainfo does not have the id $id"
+    grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
+        || fail "$metainfo does not launch $id.desktop"
+    newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n1 | cut -d'"' -f2)
+    [ "$newest" = "$version" ] || fail "the newest release in $metainfo is '$newest', the project is $version"
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "installed tree in $root is complete"
