@@ -108,9 +108,9 @@ class WindowWidget : public QWidget {
 public:
     explicit WindowWidget(int number) { setObjectName(WidgetName(number)); }
 
-    // Places the whole outer frame centred on the primary screen. The frame is
-    // known only once the window manager has framed the window, so this runs
-    // before the window is shown and again whenever the frame's size changes.
+    // Places the whole outer frame centred on the primary screen. A window
+    // manager's frame is known only once it has framed the window, so this runs
+    // before the window is shown and once more when the frame first shows up.
     void PlaceCentred()
     {
         const QScreen* screen = QGuiApplication::primaryScreen();
@@ -120,7 +120,7 @@ public:
         const QRect frame = frameGeometry();
         const int left = (whole.width() - std::min(frame.width(), whole.width())) / 2;
         const int top = (whole.height() - std::min(frame.height(), whole.height())) / 2;
-        placedFrame = frame.size();
+        placedWithFrame = frame.size() != size();
         move(whole.x() + left, whole.y() + top); // move() places the frame's top-left
     }
 
@@ -134,12 +134,12 @@ protected:
     void moveEvent(QMoveEvent* event) override
     {
         QWidget::moveEvent(event);
-        if (frameGeometry().size() != placedFrame)
+        if (!placedWithFrame && frameGeometry().size() != size())
             PlaceCentred();
     }
 
 private:
-    QSize placedFrame;
+    bool placedWithFrame = false;
 };
 
 // Canvases
