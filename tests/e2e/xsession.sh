@@ -1,0 +1,288 @@
+# shellcheck shell=bash
+# SPDX-License-Identifier: MIT
+# A private X session for driving the real program: a virtual X server on a free
+# display with a window manager on it, and a few helpers for finding and looking
+# at the window. Sourced by run_e2e.sh and screenshot.sh; it defines functions
+# and starts nothing by itself.
+#
+#   xsession_start DIR        start Xvfb and openbox, keep their logs in DIR, export DISPLAY
+#   xsession_launch PROG O E  start PROG on that display (stdout to O, stderr to E), tracked
+#   xsession_track PID        have xsession_stop end PID as well
+#   xsession_stop             end every tracked process, newest first; safe to call twice
+#   xsession_find_window, xsession_geometry, xsession_screenshot,
+#   xsession_client_pixels, xsession_check_pixels: finding the window and reading its pixels
+#
+# The caller installs the trap, for example: trap 'xsession_stop' EXIT.
+# Every wait below polls for its condition and gives up after a bounded time.
+
+XSESSION_PIDS=()
+XSESSION_SCREEN_WIDTH=1024
+XSESSION_SCREEN_HEIGHT=768
+
+# Microseconds since the epoch, without starting a process.
+xsession_now() {
+    XSESSION_NOW=${EPOCHREALTIME//[.,]/}
+}
+
+# Runs a command every 50 ms until it succeeds; false once the given number of
+# seconds has passed (the command is always tried at least once).
+xsession_wait_for() {
+    local seconds=$1 deadline
+    shift
+    xsession_now
+    deadline=$((XSESSION_NOW + seconds * 1000000))
+    while :; do
+        "$@" && return 0
+        xsession_now
+        ((XSESSION_NOW < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+xsession_track() {
+    XSESSION_PIDS+=("$1")
+}
+
+xsession_alive() {
+    kill -0 "$1" 2>/dev/null
+}
+
+xsession_gone() {
+    ! kill -0 "$1" 2>/dev/null
+}
+
+# Ends one process: TERM, a bounded wait, then KILL.
+xsession_end() {
+    local pid=$1
+    xsession_alive "$pid" || return 0
+    kill -TERM "$pid" 2>/dev/null
+    if ! xsession_wait_for 3 xsession_gone "$pid"; then
+        kill -KILL "$pid" 2>/dev/null
+    fi
+    wait "$pid" 2>/dev/null
+    return 0
+}
+
+xsession_stop() {
+    local i
+    for ((i = ${#XSESSION_PIDS[@]} - 1; i >= 0; i--)); do
+        xsession_end "${XSESSION_PIDS[i]}"
+    done
+    XSESSION_PIDS=()
+}
+
+# Should the calling script be killed outright, so that no trap of its runs,
+# this ends the server soon after, and every client on it goes with it.
+xsession_reaper() {
+    local owner=$1 server=$2
+    while kill -0 "$owner" 2>/dev/null && kill -0 "$server" 2>/dev/null; do
+        sleep 0.2
+    done
+    kill -TERM "$server" 2>/dev/null
+}
+
+xsession_display_ready() {
+    [[ -s $1 ]] && [[ $(head -n 1 "$1") =~ ^[0-9]+$ ]]
+}
+
+# True once the condition holds or the process $1 has ended; the caller tells the two apart.
+xsession_ready_or_gone() {
+    local pid=$1
+    shift
+    "$@" || xsession_gone "$pid"
+}
+
+xsession_display_answers() {
+    xprop -root -len 0 WM_NAME >/dev/null 2>&1
+}
+
+# openbox names its supporting window on the root window once it manages the screen.
+xsession_wm_ready() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
+    [[ $check =~ window\ id\ \#\ (0x[0-9a-fA-F]+) ]] || return 1
+    xprop -id "${BASH_REMATCH[1]}" _NET_WM_NAME >/dev/null 2>&1
+}
+
+# The window manager's own settings, so that no desktop configuration of the
+# person running the tests changes the frame, the focus or the close key. The
+# manager puts a window that does not place itself at the top left, so a window
+# that turns up centred has centred itself.
+xsession_write_wm_config() {
+    cat >"$1" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy><center>no</center></placement>
+  <theme>
+    <name>Clearlooks</name>
+    <titleLayout>NLIMC</titleLayout>
+    <font place="ActiveWindow"><name>sans</name><size>8</size><weight>bold</weight></font>
+    <font place="InactiveWindow"><name>sans</name><size>8</size><weight>bold</weight></font>
+  </theme>
+  <desktops><number>1</number></desktops>
+  <keyboard>
+    <keybind key="A-F4"><action name="Close"/></keybind>
+  </keyboard>
+  <mouse>
+    <context name="Client">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+    </context>
+    <context name="Titlebar">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
+    </context>
+    <context name="Close">
+      <mousebind button="Left" action="Click"><action name="Close"/></mousebind>
+    </context>
+    <context name="Iconify">
+      <mousebind button="Left" action="Click"><action name="Iconify"/></mousebind>
+    </context>
+  </mouse>
+</openbox_config>
+EOF
+}
+
+xsession_start() {
+    local dir=$1 pid
+    mkdir -p "$dir"
+    if ! command -v Xvfb >/dev/null || ! command -v openbox >/dev/null || ! command -v xprop >/dev/null; then
+        echo "xsession: Xvfb, openbox and xprop are needed" >&2
+        return 1
+    fi
+
+    # -displayfd lets the server take the first free display number itself and
+    # write it out once it accepts connections: no race with other servers.
+    : >"$dir/display"
+    Xvfb -displayfd 3 -screen 0 "${XSESSION_SCREEN_WIDTH}x${XSESSION_SCREEN_HEIGHT}x24" \
+        -nolisten tcp -noreset 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+    pid=$!
+    xsession_track "$pid"
+    xsession_reaper "$$" "$pid" </dev/null >/dev/null 2>&1 &
+    xsession_track "$!"
+    xsession_wait_for 10 xsession_ready_or_gone "$pid" xsession_display_ready "$dir/display"
+    if ! xsession_display_ready "$dir/display"; then
+        echo "xsession: Xvfb did not start (log: $dir/xvfb.log)" >&2
+        return 1
+    fi
+    DISPLAY=":$(head -n 1 "$dir/display")"
+    export DISPLAY
+    if ! xsession_wait_for 5 xsession_display_answers; then
+        echo "xsession: display $DISPLAY does not answer" >&2
+        return 1
+    fi
+
+    xsession_write_wm_config "$dir/openbox-rc.xml"
+    XDG_CONFIG_HOME="$dir/config" XDG_CACHE_HOME="$dir/cache" \
+        openbox --sm-disable --config-file "$dir/openbox-rc.xml" >"$dir/openbox.log" 2>&1 &
+    pid=$!
+    xsession_track "$pid"
+    xsession_wait_for 10 xsession_ready_or_gone "$pid" xsession_wm_ready
+    if ! xsession_wm_ready; then
+        echo "xsession: openbox did not start on $DISPLAY (log: $dir/openbox.log)" >&2
+        return 1
+    fi
+    return 0
+}
+
+# Runs the program on the session's display with an environment that cannot
+# redirect it elsewhere or scale it; its output goes to the two given files.
+xsession_launch() {
+    local program=$1 out=$2 err=$3
+    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
+        -u QT_AUTO_SCREEN_SCALE_FACTOR -u QT_ENABLE_HIGHDPI_SCALING -u QT_FONT_DPI \
+        -u QT_STYLE_OVERRIDE -u QT_QPA_PLATFORMTHEME \
+        DISPLAY="$DISPLAY" "$program" >"$out" 2>"$err" &
+    XSESSION_LAUNCHED=$!
+    xsession_track "$XSESSION_LAUNCHED"
+}
+
+xsession_visible_window() {
+    XSESSION_WINDOW=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [[ -n $XSESSION_WINDOW ]]
+}
+
+# Sets XSESSION_WINDOW to the visible window whose title matches the pattern.
+xsession_find_window() {
+    XSESSION_WINDOW=
+    xsession_wait_for "${2:-10}" xsession_visible_window "$1"
+}
+
+# Sets CLIENT_X, CLIENT_Y, CLIENT_W, CLIENT_H (client area on the root window) and
+# FRAME_LEFT, FRAME_RIGHT, FRAME_TOP, FRAME_BOTTOM (the manager's frame extents).
+# shellcheck disable=SC2034 # the values are for the callers
+xsession_geometry() {
+    local window=$1 info extents key value
+    CLIENT_X='' CLIENT_Y='' CLIENT_W='' CLIENT_H=''
+    info=$(xwininfo -id "$window" 2>/dev/null) || return 1
+    while IFS=: read -r key value; do
+        key=${key#"${key%%[! ]*}"}
+        case $key in
+        "Absolute upper-left X") CLIENT_X=$((value)) ;;
+        "Absolute upper-left Y") CLIENT_Y=$((value)) ;;
+        Width) CLIENT_W=$((value)) ;;
+        Height) CLIENT_H=$((value)) ;;
+        esac
+    done <<<"$info"
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null)
+    [[ $extents =~ =\ *([0-9]+),\ *([0-9]+),\ *([0-9]+),\ *([0-9]+) ]] || return 1
+    FRAME_LEFT=${BASH_REMATCH[1]}
+    FRAME_RIGHT=${BASH_REMATCH[2]}
+    FRAME_TOP=${BASH_REMATCH[3]}
+    FRAME_BOTTOM=${BASH_REMATCH[4]}
+    [[ -n $CLIENT_X && -n $CLIENT_Y && -n $CLIENT_W && -n $CLIENT_H ]]
+}
+
+# Saves the whole screen as a PNG.
+xsession_screenshot() {
+    import -window root "$1" 2>/dev/null
+}
+
+# Writes the client area of the window (CLIENT_* from xsession_geometry) out of a
+# screenshot as a plain-text PPM, which xsession_check_pixels reads.
+xsession_client_pixels() {
+    convert "$1" -crop "${CLIENT_W}x${CLIENT_H}+${CLIENT_X}+${CLIENT_Y}" +repage \
+        -depth 8 -compress none "ppm:$2" 2>/dev/null
+}
+
+# Checks a client-area PPM against the expectations in a file, one rectangle a
+# line in client coordinates,
+#   label x0 y0 x1 y1 red green blue     (corners inclusive)
+# so that every pixel of each rectangle has exactly that colour. Writes one line
+# per rectangle that differs to the third file and fails if any does.
+xsession_check_pixels() {
+    awk '
+        FILENAME == ARGV[1] {
+            sub(/#.*/, "")
+            for (f = 1; f <= NF; f++) token[count++] = $f
+            next
+        }
+        NF == 8 {
+            if (!ready) {
+                if (token[0] != "P3") { print "not a plain PPM"; failed++; exit }
+                width = token[1]; height = token[2]; ready = 1
+            }
+            bad = 0; total = 0; checked++
+            for (y = $3; y <= $5; y++)
+                for (x = $2; x <= $4; x++) {
+                    total++
+                    if (x < 0 || y < 0 || x >= width || y >= height) {
+                        if (!bad++) first = sprintf("(%d,%d) lies outside the %dx%d area", x, y, width, height)
+                        continue
+                    }
+                    at = 4 + 3 * (y * width + x)
+                    r = token[at] + 0; g = token[at + 1] + 0; b = token[at + 2] + 0
+                    if (r != $6 + 0 || g != $7 + 0 || b != $8 + 0)
+                        if (!bad++) first = sprintf("(%d,%d) is (%d,%d,%d)", x, y, r, g, b)
+                }
+            if (bad) {
+                printf "%s: %d of %d pixels differ, first %s, expected (%d,%d,%d)\n", $1, bad, total, first, $6, $7, $8
+                failed++
+            }
+        }
+        END {
+            if (!checked && !failed) { print "no expectations were given"; failed++ }
+            exit failed ? 1 : 0
+        }
+    ' "$1" "$2" >"$3"
+}
