@@ -63,6 +63,8 @@ void CreateWidgets()
     }
 }
 
+// The toggle sits inside a drawing on the clicked canvas, so a canvas that cannot
+// be drawn on changes no cell; the field and the squares are refreshed regardless.
 void HandleLeftClick(GlyphIndex glyph)
 {
     const int canvas = CanvasOf(glyph);
