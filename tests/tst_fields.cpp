@@ -211,6 +211,20 @@ private slots:
         });
     }
 
+    // A field has no length limit: a code behind a long run of spaces still counts.
+    void longPasteIsKeptWhole()
+    {
+        const QString text = QString(40000, QLatin1Char(' ')) + QStringLiteral("&h01");
+        RunEditorWith({
+            [] { EmptyField(0); },
+            [=] { Paste(text); },
+            [=] {
+                QCOMPARE(FieldString(0), text.toUpper());
+                QCOMPARE(ShownHexForm(0), QStringLiteral("&H010000000000"));
+            },
+        });
+    }
+
     void rightClicksToggleTheNotation_data()
     {
         QTest::addColumn<QString>("typed");

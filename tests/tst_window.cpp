@@ -40,7 +40,7 @@ private slots:
             QVERIFY(flags & Qt::WindowCloseButtonHint);
             QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
             const QList<QSize> iconSizes = window->windowIcon().availableSizes();
-            QVERIFY(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(256, 256)));
+            QVERIFY(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(48, 48)));
             // The whole frame is centred on the screen, or at its edge where larger.
             const QRect screen = QGuiApplication::primaryScreen()->geometry();
             const QRect frame = window->frameGeometry();

@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <limits>
 #include <map>
 
 namespace {
@@ -57,7 +58,15 @@ QString PlatformMessage; // the first complaint of the platform layer, kept as a
 QPointer<WindowWidget> Window;
 std::map<int, QPointer<CanvasWidget>> Canvases;
 std::map<int, QPointer<FieldWidget>> Fields;
-CanvasWidget* DrawingCanvas = nullptr; // the canvas of the open drawing, if any
+// The open drawing: its canvas, and that canvas's pixels, taken once when the
+// drawing begins so that every pixel written is a plain store.
+struct Drawing {
+    CanvasWidget* canvas = nullptr;
+    QRgb* pixels = nullptr;
+    int width = 0, height = 0;
+    qsizetype stride = 0; // pixels from one row to the next
+};
+Drawing OpenDrawing;
 
 void QueueReport(Report report)
 {
@@ -86,16 +95,29 @@ void PrintWindowFailure(const QString& reason)
 // one line and status 1. Qt's other messages are not the program's to show.
 void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    const bool fromPlatform = context.category && QByteArray(context.category).startsWith("qt.qpa");
-    if (fromPlatform && PlatformMessage.isEmpty() && type != QtDebugMsg && type != QtInfoMsg) {
-        QString reason = message.trimmed();
+    const auto asReason = [](const QString& text) {
+        QString reason = text.trimmed();
         const qsizetype where = reason.indexOf(QLatin1String(" in \""));
         if (where > 0)
             reason.truncate(where);
         if (!reason.isEmpty())
             reason[0] = reason[0].toLower();
-        PlatformMessage = reason;
+        return reason;
+    };
+    // The display can also go away under the open window. The xcb platform then
+    // warns that the X11 connection broke and calls exit(1), and when Xlib notices
+    // first, Xlib prints lines of its own before it exits; the Wayland platform
+    // makes it a fatal message. Nothing can be shown any more: that message is
+    // the reason, and the process ends here, before anything else prints or runs
+    // its exit handlers against the dead connection.
+    if (message.startsWith(QLatin1String("The X11 connection broke"))
+        || message.startsWith(QLatin1String("The Wayland connection"))) {
+        PrintWindowFailure(asReason(message));
+        std::_Exit(1);
     }
+    const bool fromPlatform = context.category && QByteArray(context.category).startsWith("qt.qpa");
+    if (fromPlatform && PlatformMessage.isEmpty() && type != QtDebugMsg && type != QtInfoMsg)
+        PlatformMessage = asReason(message);
     if (type == QtFatalMsg) {
         PrintWindowFailure(PlatformMessage.isEmpty() ? message.trimmed() : PlatformMessage);
         std::_Exit(1);
@@ -215,12 +237,6 @@ private:
     int number;
     bool capturing = false;
 };
-
-void SetPixel(QImage& image, int x, int y, QRgb rgb)
-{
-    if (x >= 0 && y >= 0 && x < image.width() && y < image.height())
-        reinterpret_cast<QRgb*>(image.scanLine(y))[x] = rgb;
-}
 
 // Fields
 
@@ -421,7 +437,9 @@ bool OpenWindow(int number, int clientWidth, int clientHeight, std::string_view 
     Window->setWindowTitle(FromUtf8(title));
     Window->setFixedSize(clientWidth, clientHeight);
     QIcon icon;
-    for (const int size : { 16, 24, 32, 48, 64, 128, 256 })
+    // The window manager wants the small sizes only; the installed icon has the
+    // large ones. (Qt decodes every size added, which would slow the start.)
+    for (const int size : { 16, 24, 32, 48 })
         icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(ApplicationId),
             QSize(size, size));
     Window->setWindowIcon(icon);
@@ -441,7 +459,7 @@ void EndToolkit()
     Canvases.clear();
     Fields.clear();
     PendingReports.clear();
-    DrawingCanvas = nullptr;
+    OpenDrawing = {};
     if (OwnedApplication) {
         delete OwnedApplication;
         OwnedApplication = nullptr;
@@ -476,21 +494,28 @@ int PointerY(int canvas)
 
 bool BeginDrawing(int canvas)
 {
-    assert(!DrawingCanvas && "drawings never nest");
-    DrawingCanvas = Find(Canvases, canvas);
-    return DrawingCanvas && !DrawingCanvas->image.isNull();
+    assert(!OpenDrawing.canvas && "drawings never nest");
+    CanvasWidget* widget = Find(Canvases, canvas);
+    if (!widget || widget->image.isNull())
+        return false;
+    QImage& image = widget->image;
+    OpenDrawing = { widget, reinterpret_cast<QRgb*>(image.bits()), image.width(), image.height(),
+        image.bytesPerLine() / qsizetype(sizeof(QRgb)) };
+    return true;
 }
 
 void DrawLine(int x1, int y1, int x2, int y2, Colour colour)
 {
-    assert(DrawingCanvas && "drawing outside BeginDrawing");
+    assert(OpenDrawing.canvas && "drawing outside BeginDrawing");
+    const Drawing& drawing = OpenDrawing;
     const QRgb rgb = qRgb(colour.red, colour.green, colour.blue);
     // Bresenham's line, both end points included.
     const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
     const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
     int error = dx + dy;
     for (;;) {
-        SetPixel(DrawingCanvas->image, x1, y1, rgb);
+        if (x1 >= 0 && y1 >= 0 && x1 < drawing.width && y1 < drawing.height)
+            drawing.pixels[y1 * drawing.stride + x1] = rgb;
         if (x1 == x2 && y1 == y2)
             break;
         const int twice = 2 * error;
@@ -507,21 +532,24 @@ void DrawLine(int x1, int y1, int x2, int y2, Colour colour)
 
 void FillRectangle(int x, int y, int width, int height, Colour colour)
 {
-    assert(DrawingCanvas && "drawing outside BeginDrawing");
-    QImage& image = DrawingCanvas->image;
+    assert(OpenDrawing.canvas && "drawing outside BeginDrawing");
+    const Drawing& drawing = OpenDrawing;
     const QRgb rgb = qRgb(colour.red, colour.green, colour.blue);
-    const int left = std::max(x, 0), right = std::min(x + width, image.width());
-    const int top = std::max(y, 0), bottom = std::min(y + height, image.height());
-    for (int row = top; row < bottom; ++row)
-        std::fill(reinterpret_cast<QRgb*>(image.scanLine(row)) + left,
-            reinterpret_cast<QRgb*>(image.scanLine(row)) + std::max(left, right), rgb);
+    const int left = std::max(x, 0), right = std::min(x + width, drawing.width);
+    const int top = std::max(y, 0), bottom = std::min(y + height, drawing.height);
+    if (left >= right)
+        return;
+    for (int row = top; row < bottom; ++row) {
+        QRgb* line = drawing.pixels + row * drawing.stride;
+        std::fill(line + left, line + right, rgb);
+    }
 }
 
 void EndDrawing()
 {
-    if (DrawingCanvas)
-        DrawingCanvas->update(); // one repaint shows the whole image
-    DrawingCanvas = nullptr;
+    if (OpenDrawing.canvas)
+        OpenDrawing.canvas->update(); // one repaint shows the whole image
+    OpenDrawing = {};
 }
 
 // Text fields
@@ -532,6 +560,7 @@ bool CreateField(int number, int x, int y, int width, int height, std::u32string
         return false;
     auto* field = new FieldWidget(number, Window, upperCase);
     field->setGeometry(x, y, width, height);
+    field->setMaxLength(std::numeric_limits<int>::max()); // Qt's default would cut at 32767
     field->setText(ToQString(text));
     field->show();
     Fields[number] = field;
