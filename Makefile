@@ -42,8 +42,74 @@ format-check:
 	clang-format --dry-run --Werror $(FORMATTED)
 
 # Robustness: sanitizers, valgrind, the input storm, fuzzing.
+# `make check-asan`: every test, in a build of its own in $(ASAN_BUILD) with
+#   AddressSanitizer and UndefinedBehaviorSanitizer.
+# `make check-valgrind`: memcheck over scripted sessions of the editor: the storm test
+#   and the real program under Xvfb.
+# `make storm N=<actions> SEED=<seed>`: the random input storm, or the replay of a
+#   failure it reported (N 20000 and the test's own seed unless given).
+# `make fuzz` (60 s, keeps its corpus in $(FUZZ_BUILD)) and `make fuzz-ci` (20 s from
+#   the seed corpus fuzz/corpus): the code rules under libFuzzer.
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_CXX ?= clang++
+FUZZ_PACKAGES = clang libclang-rt-14-dev
+SANITIZERS = $(CURDIR)/tests/sanitizers
+SANITIZE = -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+    LSAN_OPTIONS=suppressions=$(SANITIZERS)/lsan.supp:print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(SANITIZERS)/ubsan.supp
+FUZZ_FLAGS = -max_len=65536 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/
+.PHONY: valgrind-deps fuzz-deps check-asan check-valgrind storm fuzz fuzz-ci
+
+valgrind-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) valgrind"
+
+fuzz-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
+
+check-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DBUILD_TESTING=ON -DCMAKE_BUILD_TYPE=Debug \
+		-DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+check-valgrind: valgrind-deps build
+	bash tests/sanitizers/run_valgrind.sh $(BUILD)/tests/tst_storm $(BUILD)/dotwright
+
+storm: N ?= 20000
+storm: deps build
+	cd $(BUILD) && DOTWRIGHT_STORM_ACTIONS=$(N) $(if $(SEED),DOTWRIGHT_STORM_SEED=$(SEED)) \
+		QT_QPA_PLATFORM=offscreen ./tests/tst_storm
+
+$(FUZZ_BUILD)/fuzz_code: fuzz/fuzz_code.cpp glyph/glyph_code.cpp glyph/glyph_store.cpp \
+		glyph/glyph_code.h glyph/glyph_store.h | fuzz-deps
+	mkdir -p $(FUZZ_BUILD)
+	$(FUZZ_CXX) -std=c++20 -g -O1 -fsanitize=fuzzer $(SANITIZE) -Iglyph $(filter %.cpp,$^) -o $@
+
+fuzz: $(FUZZ_BUILD)/fuzz_code
+	mkdir -p $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/fuzz_code $(FUZZ_FLAGS) -max_total_time=60 $(FUZZ_BUILD)/corpus fuzz/corpus
+
+fuzz-ci: $(FUZZ_BUILD)/fuzz_code
+	rm -rf $(FUZZ_BUILD)/corpus-ci && mkdir -p $(FUZZ_BUILD)/corpus-ci
+	$(FUZZ_BUILD)/fuzz_code $(FUZZ_FLAGS) -max_total_time=20 $(FUZZ_BUILD)/corpus-ci fuzz/corpus
 
 # Benchmarks.
+# `make bench`: a Release build of its own in $(BENCH_BUILD), then start-up under
+# Xvfb and the cost per event against a bare Qt floor, printed as one table.
+BENCH_BUILD ?= build-bench
+BENCH_PACKAGES = libxcb1-dev
+
+.PHONY: bench-deps bench
+
+bench-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(BENCH_PACKAGES)"
+
+bench: bench-deps
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DDOTWRIGHT_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	bash bench/run_bench.sh $(BENCH_BUILD)
 
 # Installation and packaging.
 # `make install PREFIX=/usr/local` (DESTDIR too); sudo only for a prefix the user cannot write.

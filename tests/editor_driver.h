@@ -19,11 +19,11 @@ using EditorStep = std::function<void()>;
 // fails skips the rest. Returns RunEditor's exit status.
 int RunEditorWith(const std::vector<EditorStep>& steps);
 
-QWidget* EditorWidget(int number);   // the window (1), a canvas (2-9) or a field (10-17)
-QWindow* EditorWindowHandle();       // where synthetic input enters, as a real pointer's would
-QImage CanvasPixels(int glyph);      // what the glyph's canvas shows, one pixel per canvas pixel
-QString FieldString(int glyph);      // the text in the glyph's field
-QWidget* FocusedWidget();            // null when no widget has the keyboard focus
+QWidget* EditorWidget(int number); // the window (1), a canvas (2-9) or a field (10-17)
+QWindow* EditorWindowHandle(); // where synthetic input enters, as a real pointer's would
+QImage CanvasPixels(int glyph); // what the glyph's canvas shows, one pixel per canvas pixel
+QString FieldString(int glyph); // the text in the glyph's field
+QWidget* FocusedWidget(); // null when no widget has the keyboard focus
 
 // Pointer input at a point in a widget's own pixels, delivered through the window
 // like a real pointer's, so that capture and double-click timing behave as they do.

@@ -58,7 +58,7 @@ QString Inverted(QString cells)
 // The centre of a cell in canvas pixels.
 QPoint CellCentre(int column, int row)
 {
-    return {20 * column + 10, 20 * row + 10};
+    return { 20 * column + 10, 20 * row + 10 };
 }
 
 } // namespace
@@ -94,10 +94,10 @@ private slots:
 
     void startsWithTheGridOnly()
     {
-        const int status = RunEditorWith({[] {
+        const int status = RunEditorWith({ [] {
             for (int glyph = 0; glyph < 8; ++glyph)
                 VerifyCanvas(glyph, Clear);
-        }});
+        } });
         QCOMPARE(status, 0);
     }
 
@@ -113,10 +113,11 @@ private slots:
         QTest::newRow("cell (2, 3)") << 5 << QPoint(50, 70) << 5 << QPoint(50, 70) << WithCell(Clear, 2, 3);
         QTest::newRow("on a grid line") << 2 << QPoint(40, 5) << 2 << QPoint(40, 5) << WithCell(Clear, 2, 0);
         QTest::newRow("on a seam") << 2 << QPoint(19, 19) << 2 << QPoint(19, 19) << WithCell(Clear, 0, 0);
-        QTest::newRow("dragged to another cell") << 3 << CellCentre(0, 0) << 3 << CellCentre(5, 7)
-                                                 << WithCell(Clear, 5, 7);
+        QTest::newRow("dragged to another cell")
+            << 3 << CellCentre(0, 0) << 3 << CellCentre(5, 7) << WithCell(Clear, 5, 7);
         QTest::newRow("released outside the canvas") << 3 << CellCentre(1, 1) << 1 << QPoint(5, 400) << Clear;
-        QTest::newRow("released on another canvas") << 3 << CellCentre(1, 1) << 4 << CellCentre(1, 1) << Clear;
+        QTest::newRow("released on another canvas")
+            << 3 << CellCentre(1, 1) << 4 << CellCentre(1, 1) << Clear;
         QTest::newRow("spare column x 120") << 9 << QPoint(120, 30) << 9 << QPoint(120, 30) << Clear;
         QTest::newRow("spare column x 121") << 9 << QPoint(121, 30) << 9 << QPoint(121, 30) << Clear;
         QTest::newRow("spare row y 160") << 9 << QPoint(30, 160) << 9 << QPoint(30, 160) << Clear;
@@ -161,8 +162,8 @@ private slots:
         QTest::addColumn<QString>("cells");
         QTest::newRow("both releases on one cell") << CellCentre(1, 2) << CellCentre(1, 2) << Inverted(Clear);
         // Two pixels apart, within the double-click distance, across the seam of two cells.
-        QTest::newRow("releases on two cells") << QPoint(18, 50) << QPoint(21, 51)
-                                               << WithCell(WithCell(Inverted(Clear), 0, 2), 1, 2);
+        QTest::newRow("releases on two cells")
+            << QPoint(18, 50) << QPoint(21, 51) << WithCell(WithCell(Inverted(Clear), 0, 2), 1, 2);
     }
 
     void doubleClicks()
@@ -182,9 +183,42 @@ private slots:
                 QTest::mousePress(window, Qt::LeftButton, {}, origin + second, 1);
                 QTest::mouseRelease(window, Qt::LeftButton, {}, origin + second, 1);
             },
+            [=] { VerifyCanvas(2, cells); },
+        });
+    }
+
+    // Qt pairs two quick, close presses into a double click even across widgets;
+    // it only inverts a glyph when both presses were on its canvas.
+    void doubleClickNeedsBothPressesOnTheCanvas_data()
+    {
+        QTest::addColumn<int>("firstWidget");
+        QTest::addColumn<QPoint>("first");
+        QTest::addColumn<int>("glyph");
+        QTest::addColumn<QPoint>("second");
+        QTest::newRow("first press on the canvas above") << 4 << QPoint(95, 160) << 6 << QPoint(96, 0);
+        QTest::newRow("first press on the window margin") << 1 << QPoint(8, 173) << 4 << QPoint(1, 1);
+    }
+
+    void doubleClickNeedsBothPressesOnTheCanvas()
+    {
+        QFETCH(int, firstWidget);
+        QFETCH(QPoint, first);
+        QFETCH(int, glyph);
+        QFETCH(QPoint, second);
+        RunEditorWith({
             [=] {
-                VerifyCanvas(2, cells);
+                QWindow* window = EditorWindowHandle();
+                QWidget* from = EditorWidget(firstWidget);
+                const QPoint press = from->isWindow() ? first : from->mapTo(EditorWidget(1), first);
+                const QPoint to = EditorWidget(glyph + 2)->mapTo(EditorWidget(1), second);
+                QTest::mousePress(window, Qt::LeftButton, {}, press, 1);
+                QTest::mouseRelease(window, Qt::LeftButton, {}, press, 1);
+                QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+                QTest::mousePress(window, Qt::LeftButton, {}, to, 1);
+                QTest::mouseRelease(window, Qt::LeftButton, {}, to, 1);
             },
+            // The second canvas sees one click and no double click.
+            [=] { VerifyCanvas(glyph, WithCell(Clear, second.x() / 20, second.y() / 20)); },
         });
     }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QTest>
 
 namespace {
@@ -51,10 +52,10 @@ class TestFields : public QObject {
 private slots:
     void fieldsStartWithASpace()
     {
-        RunEditorWith({[] {
+        RunEditorWith({ [] {
             for (int glyph = 0; glyph < 8; ++glyph)
                 QCOMPARE(FieldString(glyph), QStringLiteral(" "));
-        }});
+        } });
     }
 
     // Whatever the field held before, a left click leaves the glyph's hex form in it.
@@ -63,8 +64,10 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
         QTest::newRow("the start-up space") << QString() << "&H000008000000";
-        QTest::newRow("typed text") << "HELLO" << "&H0E0008000000";
-        QTest::newRow("a split form") << "456789AB 00000123" << "&H01234D6789AB";
+        QTest::newRow("typed text") << "HELLO"
+                                    << "&H0E0008000000";
+        QTest::newRow("a split form") << "456789AB 00000123"
+                                      << "&H01234D6789AB";
     }
 
     void clickWritesTheHexForm()
@@ -78,7 +81,9 @@ private slots:
                     TypeText(typed);
                 }
             },
-            [] { ClickAt(5, {50, 70}); },
+            [] {
+                ClickAt(5, { 50, 70 });
+            },
             [=] {
                 QCOMPARE(FieldString(3), expected);
                 QCOMPARE(ShownHexForm(3), expected);
@@ -89,7 +94,9 @@ private slots:
     void clickOnTheSpareMarginStillWritesTheCode()
     {
         RunEditorWith({
-            [] { ClickAt(2, {121, 30}); },
+            [] {
+                ClickAt(2, { 121, 30 });
+            },
             [] {
                 QCOMPARE(FieldString(0), Empty);
                 QCOMPARE(ShownHexForm(0), Empty);
@@ -100,7 +107,9 @@ private slots:
     void doubleClickWritesTheInvertedCode()
     {
         RunEditorWith({
-            [] { DoubleClickAt(9, {30, 30}); },
+            [] {
+                DoubleClickAt(9, { 30, 30 });
+            },
             [] {
                 QCOMPARE(FieldString(7), QStringLiteral("&HFFFFFFFFFFFF"));
                 QCOMPARE(ShownHexForm(7), QStringLiteral("&HFFFFFFFFFFFF"));
@@ -114,47 +123,31 @@ private slots:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QStringList>("glyphs");
         QTest::newRow("&H012") << "&H012"
-                               << QStringList{Empty, Empty, Empty, "&H010000000000", "&H012000000000"};
+                               << QStringList { Empty, Empty, Empty, "&H010000000000", "&H012000000000" };
         QTest::newRow("lower-case letters show and decode as upper case")
-            << "&hab" << QStringList{Empty, Empty, "&HA00000000000", "&HAB0000000000"};
+            << "&hab" << QStringList { Empty, Empty, "&HA00000000000", "&HAB0000000000" };
         // Behind a hex form, the 13th to 16th digits change nothing, the 17th makes a
         // split form of 17 characters, the 18th brings the first 12 back.
         QTest::newRow("digits 13 to 18 behind a hex form")
             << "&H0123456789AB123456"
-            << QStringList{Empty,
-                           Empty,
-                           Empty,
-                           "&H010000000000",
-                           "&H012000000000",
-                           "&H012300000000",
-                           "&H012340000000",
-                           "&H012345000000",
-                           "&H012345600000",
-                           "&H012345670000",
-                           "&H012345678000",
-                           "&H012345678900",
-                           "&H0123456789A0",
-                           "&H0123456789AB",
-                           "&H0123456789AB",
-                           "&H0123456789AB",
-                           "&H0123456789AB",
-                           "&H0123456789AB",
-                           "&H234501234567",
-                           "&H0123456789AB"};
+            << QStringList { Empty, Empty, Empty, "&H010000000000", "&H012000000000", "&H012300000000",
+                   "&H012340000000", "&H012345000000", "&H012345600000", "&H012345670000", "&H012345678000",
+                   "&H012345678900", "&H0123456789A0", "&H0123456789AB", "&H0123456789AB", "&H0123456789AB",
+                   "&H0123456789AB", "&H0123456789AB", "&H234501234567", "&H0123456789AB" };
     }
 
     void typingRedrawsAfterEveryKey()
     {
         QFETCH(QString, keys);
         QFETCH(QStringList, glyphs);
-        std::vector<EditorStep> steps{[] { EmptyField(2); }};
+        std::vector<EditorStep> steps { [] { EmptyField(2); } };
         for (qsizetype typed = 1; typed <= keys.size(); ++typed)
             steps.push_back([=] {
                 TypeText(keys.mid(typed - 1, 1));
                 // The next step runs once the loop has handled the key.
             });
         // Interleave the checks: after key n the glyph is glyphs[n - 1].
-        std::vector<EditorStep> checked{steps[0]};
+        std::vector<EditorStep> checked { steps[0] };
         for (qsizetype typed = 1; typed <= keys.size(); ++typed) {
             checked.push_back(steps[std::size_t(typed)]);
             checked.push_back([=] {
@@ -172,8 +165,14 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("glyph");
-        QTest::newRow("behind typed text") << false << "&H" << "&H0A0B0C" << "&H0A0B0C000000";
-        QTest::newRow("over the whole text") << true << " " << "&H01" << "&H010000000000";
+        QTest::newRow("behind typed text") << false << "&H"
+                                           << "&H0A0B0C"
+                                           << "&H0A0B0C000000";
+        QTest::newRow("over the whole text") << true << " "
+                                             << "&H01"
+                                             << "&H010000000000";
+        QTest::newRow("nothing over the whole text deletes it") << true << " "
+                                                                << "" << Empty;
     }
 
     void pasteIsUpperCasedDecodedAndUndoable()
@@ -211,6 +210,33 @@ private slots:
         });
     }
 
+    // Paste from the field's own context menu is upper-cased too.
+    void contextMenuPasteIsUpperCased()
+    {
+        RunEditorWith({
+            [] {
+                EmptyField(5);
+                QGuiApplication::clipboard()->setText(QStringLiteral("&h0f"));
+                ClickAt(15, FieldPoint, Qt::RightButton);
+            },
+            [] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                QAction* paste = nullptr;
+                for (QAction* action : menu->actions())
+                    if (action->text().startsWith(QStringLiteral("&Paste")))
+                        paste = action;
+                QVERIFY(paste && paste->isEnabled());
+                QTest::mouseClick(
+                    menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+            },
+            [] {
+                QCOMPARE(FieldString(5), QStringLiteral("&H0F"));
+                QCOMPARE(ShownHexForm(5), QStringLiteral("&H0F0000000000"));
+            },
+        });
+    }
+
     // A field has no length limit: a code behind a long run of spaces still counts.
     void longPasteIsKeptWhole()
     {
@@ -230,10 +256,11 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("the start-up space")
-            << QString() << QStringList{"&H", " 0000", "&H0000", " 00000000", "&H00000000"};
-        QTest::newRow("a hex form") << "&H0123456789AB" << QStringList{"456789AB 00000123", "&H0123456789AB"};
+            << QString() << QStringList { "&H", " 0000", "&H0000", " 00000000", "&H00000000" };
+        QTest::newRow("a hex form") << "&H0123456789AB"
+                                    << QStringList { "456789AB 00000123", "&H0123456789AB" };
         // The toggled text would decode to another glyph; it is not decoded.
-        QTest::newRow("too few digits") << "&H0123" << QStringList{" 00000123", "&H00000123"};
+        QTest::newRow("too few digits") << "&H0123" << QStringList { " 00000123", "&H00000123" };
     }
 
     void rightClicksToggleTheNotation()
@@ -250,7 +277,7 @@ private slots:
         }
         steps.push_back([&glyph] { glyph = ShownHexForm(4); });
         for (const QString& text : texts) {
-            steps.push_back([] { ClickAt(6, {30, 30}, Qt::RightButton); });
+            steps.push_back([] { ClickAt(6, { 30, 30 }, Qt::RightButton); });
             steps.push_back([=, &glyph] {
                 QCOMPARE(FieldString(4), text);
                 QCOMPARE(ShownHexForm(4), glyph);
@@ -262,8 +289,12 @@ private slots:
     void rightDoubleClickLeavesTheText()
     {
         RunEditorWith({
-            [] { ClickAt(4, {10, 10}); },
-            [] { DoubleClickAt(4, {30, 30}, Qt::RightButton); },
+            [] {
+                ClickAt(4, { 10, 10 });
+            },
+            [] {
+                DoubleClickAt(4, { 30, 30 }, Qt::RightButton);
+            },
             [] {
                 QCOMPARE(FieldString(2), QStringLiteral("&H010000000000"));
                 QCOMPARE(ShownHexForm(2), QStringLiteral("&H010000000000"));
@@ -274,10 +305,16 @@ private slots:
     void leftClickAfterASplitFormBringsTheHexFormBack()
     {
         RunEditorWith({
-            [] { ClickAt(3, {10, 10}); },
-            [] { ClickAt(3, {10, 10}, Qt::RightButton); },
+            [] {
+                ClickAt(3, { 10, 10 });
+            },
+            [] {
+                ClickAt(3, { 10, 10 }, Qt::RightButton);
+            },
             [] { QCOMPARE(FieldString(1), QStringLiteral("00000000 00000100")); },
-            [] { ClickAt(3, {110, 150}); },
+            [] {
+                ClickAt(3, { 110, 150 });
+            },
             [] {
                 QCOMPARE(FieldString(1), QStringLiteral("&H010000000080"));
                 QCOMPARE(ShownHexForm(1), QStringLiteral("&H010000000080"));

@@ -58,19 +58,21 @@ private slots:
         QTest::addColumn<QList<int>>("bytes");
         QTest::addColumn<QString>("hexForm");
         QTest::addColumn<QString>("splitForm");
-        QTest::newRow("all clear") << QList<int>{0, 0, 0, 0, 0, 0} << "&H000000000000" << "00000000 00000000";
-        QTest::newRow("column 0, row 0") << QList<int>{0x01, 0, 0, 0, 0, 0} << "&H010000000000"
+        QTest::newRow("all clear") << QList<int> { 0, 0, 0, 0, 0, 0 } << "&H000000000000"
+                                   << "00000000 00000000";
+        QTest::newRow("column 0, row 0") << QList<int> { 0x01, 0, 0, 0, 0, 0 } << "&H010000000000"
                                          << "00000000 00000100";
-        QTest::newRow("column 0, row 7") << QList<int>{0x80, 0, 0, 0, 0, 0} << "&H800000000000"
+        QTest::newRow("column 0, row 7") << QList<int> { 0x80, 0, 0, 0, 0, 0 } << "&H800000000000"
                                          << "00000000 00008000";
-        QTest::newRow("column 5, row 0") << QList<int>{0, 0, 0, 0, 0, 0x01} << "&H000000000001"
+        QTest::newRow("column 5, row 0") << QList<int> { 0, 0, 0, 0, 0, 0x01 } << "&H000000000001"
                                          << "00000001 00000000";
-        QTest::newRow("column 5, row 7") << QList<int>{0, 0, 0, 0, 0, 0x80} << "&H000000000080"
+        QTest::newRow("column 5, row 7") << QList<int> { 0, 0, 0, 0, 0, 0x80 } << "&H000000000080"
                                          << "00000080 00000000";
-        QTest::newRow("all set") << QList<int>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF} << "&HFFFFFFFFFFFF"
+        QTest::newRow("all set") << QList<int> { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF } << "&HFFFFFFFFFFFF"
                                  << "FFFFFFFF 0000FFFF";
-        QTest::newRow("bytes 01 23 45 67 89 AB") << QList<int>{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB}
-                                                 << "&H0123456789AB" << "456789AB 00000123";
+        QTest::newRow("bytes 01 23 45 67 89 AB")
+            << QList<int> { 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB } << "&H0123456789AB"
+            << "456789AB 00000123";
     }
 
     void notations()
@@ -82,7 +84,7 @@ private slots:
         QCOMPARE(Q(GlyphHexForm(Glyph)), hexForm);
         QCOMPARE(Q(ToggledNotation(U32(hexForm))), splitForm);
         QCOMPARE(Q(ToggledNotation(U32(splitForm))), hexForm);
-        for (const QString& text : {hexForm, splitForm, "&H" + splitForm}) {
+        for (const QString& text : { hexForm, splitForm, "&H" + splitForm }) {
             ClearGlyphStore();
             DecodeIntoGlyph(Glyph, U32(text));
             QCOMPARE(ColumnBytes(Glyph), bytes);
@@ -94,31 +96,56 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("decoded");
         QTest::addColumn<QString>("toggled");
-        QTest::newRow("a space (the start-up text)") << " " << "&H000000000000" << "&H";
-        QTest::newRow("empty") << "" << "&H000000000000" << "&H";
-        QTest::newRow("&H alone") << "&H" << "&H000000000000" << " 0000";
-        QTest::newRow("split form with a middle other than 0000")
-            << "456789AB FFFF0123" << "&H0123456789AB" << "&H0123456789AB";
-        QTest::newRow("&H and a split form (19 characters)")
-            << "&H456789AB 00000123" << "&H0123456789AB" << "89AB 00000123 00004567";
-        QTest::newRow("hex form between two spaces each side")
-            << "  &H0123456789AB  " << "&H0123456789AB" << "456789AB 00000123";
-        QTest::newRow("&H0123 (too few digits)") << "&H0123" << "&H012300000000" << " 00000123";
-        QTest::newRow("&H0123456789ABCDEF (more than 12 digits)")
-            << "&H0123456789ABCDEF" << "&H0123456789AB" << "456789ABCDEF 00000123";
-        QTest::newRow("17 characters, no &H") << "0123456789ABCDEFG" << "&HDEF001234567"
+        QTest::newRow("a space (the start-up text)") << " "
+                                                     << "&H000000000000"
+                                                     << "&H";
+        QTest::newRow("empty") << ""
+                               << "&H000000000000"
+                               << "&H";
+        QTest::newRow("&H alone") << "&H"
+                                  << "&H000000000000"
+                                  << " 0000";
+        QTest::newRow("split form with a middle other than 0000") << "456789AB FFFF0123"
+                                                                  << "&H0123456789AB"
+                                                                  << "&H0123456789AB";
+        QTest::newRow("&H and a split form (19 characters)") << "&H456789AB 00000123"
+                                                             << "&H0123456789AB"
+                                                             << "89AB 00000123 00004567";
+        QTest::newRow("hex form between two spaces each side") << "  &H0123456789AB  "
+                                                               << "&H0123456789AB"
+                                                               << "456789AB 00000123";
+        QTest::newRow("&H0123 (too few digits)") << "&H0123"
+                                                 << "&H012300000000"
+                                                 << " 00000123";
+        QTest::newRow("&H0123456789ABCDEF (more than 12 digits)") << "&H0123456789ABCDEF"
+                                                                  << "&H0123456789AB"
+                                                                  << "456789ABCDEF 00000123";
+        QTest::newRow("17 characters, no &H") << "0123456789ABCDEFG"
+                                              << "&HDEF001234567"
                                               << "&HDEFG01234567";
-        QTest::newRow("12 digits, no &H") << "010000000000" << "&H010000000000" << "&H01000000";
-        QTest::newRow("lower-case digits") << "&Habcdef012345" << "&HABCDEF012345" << "ef012345 0000abcd";
-        QTest::newRow("lower-case h") << "&h010000000000" << "&H000100000000" << "&H0&h010000";
-        QTest::newRow("non-digits zz") << "&Hzz23456789AB" << "&H0023456789AB" << "456789AB 0000zz23";
-        QTest::newRow("a leading tab is no space")
-            << "\t&H0123456789AB" << "&H000012345678" << "&HAB\t&H01234";
-        QTest::newRow("1") << "1" << "&H100000000000" << "&H1";
-        QTest::newRow("a second &H is part of the code") << "&H&H12" << "&H001200000000" << " 0000&H12";
-        QTest::newRow("characters outside 8-bit text count 0")
-            << QString::fromUtf8("&H\u20AC1\U0001F600F") << "&H010F00000000"
-            << QString::fromUtf8(" 0000\u20AC1\U0001F600F");
+        QTest::newRow("12 digits, no &H") << "010000000000"
+                                          << "&H010000000000"
+                                          << "&H01000000";
+        QTest::newRow("lower-case digits") << "&Habcdef012345"
+                                           << "&HABCDEF012345"
+                                           << "ef012345 0000abcd";
+        QTest::newRow("lower-case h") << "&h010000000000"
+                                      << "&H000100000000"
+                                      << "&H0&h010000";
+        QTest::newRow("non-digits zz") << "&Hzz23456789AB"
+                                       << "&H0023456789AB"
+                                       << "456789AB 0000zz23";
+        QTest::newRow("a leading tab is no space") << "\t&H0123456789AB"
+                                                   << "&H000012345678"
+                                                   << "&HAB\t&H01234";
+        QTest::newRow("1") << "1"
+                           << "&H100000000000"
+                           << "&H1";
+        QTest::newRow("a second &H is part of the code") << "&H&H12"
+                                                         << "&H001200000000"
+                                                         << " 0000&H12";
+        QTest::newRow("characters outside 8-bit text count 0") << QString::fromUtf8(
+            "&H\u20AC1\U0001F600F") << "&H010F00000000" << QString::fromUtf8(" 0000\u20AC1\U0001F600F");
     }
 
     void otherShapes()
@@ -136,7 +163,7 @@ private slots:
         ToggleCell(Glyph, 6, 4); // spare cells are the codec's to leave alone
         ToggleCell(Glyph, 2, 8);
         DecodeIntoGlyph(Glyph, U"&H01");
-        QCOMPARE(ColumnBytes(Glyph), (QList<int>{0x01, 0, 0, 0, 0, 0}));
+        QCOMPARE(ColumnBytes(Glyph), (QList<int> { 0x01, 0, 0, 0, 0, 0 }));
         QCOMPARE(GetCell(Glyph, 6, 4), 1);
         QCOMPARE(GetCell(Glyph, 2, 8), 1);
         for (GlyphIndex other = 0; other < GlyphCount; ++other)
@@ -149,11 +176,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("trimmed");
         QTest::addColumn<bool>("prefixed");
-        QTest::newRow("spaces only") << "   " << "" << false;
-        QTest::newRow("tabs stay") << "\t &H1 \t" << "\t &H1 \t" << false;
-        QTest::newRow("spaces go") << "  &H1  " << "&H1" << true;
-        QTest::newRow("one character") << "&" << "&" << false;
-        QTest::newRow("lower-case h") << "&h" << "&h" << false;
+        QTest::newRow("spaces only") << "   "
+                                     << "" << false;
+        QTest::newRow("tabs stay") << "\t &H1 \t"
+                                   << "\t &H1 \t" << false;
+        QTest::newRow("spaces go") << "  &H1  "
+                                   << "&H1" << true;
+        QTest::newRow("one character") << "&"
+                                       << "&" << false;
+        QTest::newRow("lower-case h") << "&h"
+                                      << "&h" << false;
     }
 
     void textRules()
@@ -195,7 +227,7 @@ private slots:
             QCOMPARE(splitForm.size(), std::size_t(17));
             QCOMPARE(ToggledNotation(ToggledNotation(hexForm)), hexForm);
             QCOMPARE(ToggledNotation(ToggledNotation(splitForm)), splitForm);
-            for (const std::u32string& text : {hexForm, splitForm, U"&H" + splitForm}) {
+            for (const std::u32string& text : { hexForm, splitForm, U"&H" + splitForm }) {
                 ClearGlyphStore();
                 DecodeIntoGlyph(Glyph, text);
                 QCOMPARE(ColumnBytes(Glyph), bytes);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The editor at a screen scale factor: the same logical window, and canvases in exact colours on whole device pixels.
+// The editor at a screen scale factor: the same logical window, and canvases in exact colours on whole device
+// pixels.
 #include "editor_driver.h"
 
 #include <QPixmap>
@@ -61,7 +62,8 @@ QString Rgb(QRgb colour)
 // origin in image: only the canvas's three colours occur, and each device pixel
 // shows the logical pixel under it (nearest neighbour, no smoothing). At a whole
 // factor every logical pixel must be an exact factor x factor block.
-void VerifyScaledCanvas(const QImage& image, QPoint origin, qreal factor, const Cells& cells, const QString& what)
+void VerifyScaledCanvas(
+    const QImage& image, QPoint origin, qreal factor, const Cells& cells, const QString& what)
 {
     const int width = qRound(CanvasWidth * factor), height = qRound(CanvasHeight * factor);
     QVERIFY2(origin.x() + width <= image.width() && origin.y() + height <= image.height(),
@@ -80,14 +82,15 @@ void VerifyScaledCanvas(const QImage& image, QPoint origin, qreal factor, const 
                 for (int y : LogicalUnder(dy, factor))
                     matches = matches || (x >= 0 && y >= 0 && ExpectedPixel(x, y, cells) == seen);
             if (!matches)
-                QFAIL(qPrintable(QStringLiteral("%1: device pixel (%2, %3) is %4, logical pixel (%5, %6) is %7")
-                                     .arg(what)
-                                     .arg(dx)
-                                     .arg(dy)
-                                     .arg(Rgb(seen))
-                                     .arg(int(dx / factor))
-                                     .arg(int(dy / factor))
-                                     .arg(Rgb(ExpectedPixel(int(dx / factor), int(dy / factor), cells)))));
+                QFAIL(
+                    qPrintable(QStringLiteral("%1: device pixel (%2, %3) is %4, logical pixel (%5, %6) is %7")
+                                   .arg(what)
+                                   .arg(dx)
+                                   .arg(dy)
+                                   .arg(Rgb(seen))
+                                   .arg(int(dx / factor))
+                                   .arg(int(dy / factor))
+                                   .arg(Rgb(ExpectedPixel(int(dx / factor), int(dy / factor), cells)))));
         }
     }
     if (!IsWholeFactor(factor))
@@ -99,12 +102,13 @@ void VerifyScaledCanvas(const QImage& image, QPoint origin, qreal factor, const 
                 for (int bx = 0; bx < block; ++bx)
                     if (image.pixel(origin.x() + x * block + bx, origin.y() + y * block + by)
                         != ExpectedPixel(x, y, cells))
-                        QFAIL(qPrintable(QStringLiteral("%1: logical pixel (%2, %3) is not one %4 block of %5")
-                                             .arg(what)
-                                             .arg(x)
-                                             .arg(y)
-                                             .arg(QStringLiteral("%1 x %1").arg(block))
-                                             .arg(Rgb(ExpectedPixel(x, y, cells)))));
+                        QFAIL(
+                            qPrintable(QStringLiteral("%1: logical pixel (%2, %3) is not one %4 block of %5")
+                                           .arg(what)
+                                           .arg(x)
+                                           .arg(y)
+                                           .arg(QStringLiteral("%1 x %1").arg(block))
+                                           .arg(Rgb(ExpectedPixel(x, y, cells)))));
 }
 
 QPoint CellCentre(QPoint cell)

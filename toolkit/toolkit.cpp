@@ -124,6 +124,19 @@ void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
     }
 }
 
+// Qt takes a second press close to the first for a double click wherever the
+// first one was, even on another widget. A canvas counts a double click only
+// when the press before it was its own, with the same button; so every widget in
+// the window notes its presses here.
+const QObject* LastPressTarget = nullptr;
+Qt::MouseButton LastPressButton = Qt::NoButton;
+
+void NotePress(const QObject* target, const QMouseEvent* event)
+{
+    LastPressTarget = target;
+    LastPressButton = event->button();
+}
+
 // Frame
 
 class WindowWidget : public QWidget {
@@ -151,6 +164,12 @@ protected:
     {
         event->ignore(); // the program decides; the window stays until the end
         QueueReport({ EventKind::Close, 0, EventType::LeftClick, 0, 0 });
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        NotePress(this, event); // a press on the background, between the widgets
+        QWidget::mousePressEvent(event);
     }
 
     void moveEvent(QMoveEvent* event) override
@@ -193,6 +212,7 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override
     {
+        NotePress(this, event);
         if (event->buttons() == event->button())
             capturing = true; // Qt delivers the release here wherever it happens
     }
@@ -200,9 +220,10 @@ protected:
     // Qt sends the second press of a double click as a double-click event alone.
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton)
+        const bool secondPressHere = LastPressTarget == this && LastPressButton == event->button();
+        if (secondPressHere && event->button() == Qt::LeftButton)
             Queue(EventType::LeftDoubleClick, event);
-        else if (event->button() == Qt::RightButton)
+        else if (secondPressHere && event->button() == Qt::RightButton)
             Queue(EventType::RightDoubleClick, event);
         mousePressEvent(event);
     }
@@ -288,15 +309,24 @@ protected:
         event->setAccepted(cased.isAccepted());
     }
 
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        NotePress(this, event);
+        QLineEdit::mousePressEvent(event);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        NotePress(this, event);
+        QLineEdit::mouseDoubleClickEvent(event);
+    }
+
     void contextMenuEvent(QContextMenuEvent* event) override
     {
         QMenu* menu = createStandardContextMenu();
-        if (upperCase) {
-            if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-                QObject::disconnect(paste, &QAction::triggered, nullptr, nullptr);
-                QObject::connect(
-                    paste, &QAction::triggered, this, [this] { PasteFrom(QClipboard::Clipboard); });
-            }
+        if (QAction* paste = upperCase ? PasteAction(menu) : nullptr) {
+            QObject::disconnect(paste, &QAction::triggered, nullptr, nullptr);
+            QObject::connect(paste, &QAction::triggered, this, [this] { PasteFrom(QClipboard::Clipboard); });
         }
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(event->globalPos());
@@ -334,6 +364,19 @@ protected:
 private:
     QString Cased(const QString& text) const { return upperCase ? text.toUpper() : text; }
 
+    // The standard menu's Paste entry. Qt 6.4 names none of the entries, so it is
+    // found by its (translated) text, which the shortcut follows after a tab.
+    static QAction* PasteAction(const QMenu* menu)
+    {
+        if (auto* named = menu->findChild<QAction*>(QStringLiteral("edit-paste")))
+            return named;
+        const QString paste = QLineEdit::tr("&Paste");
+        for (QAction* action : menu->actions())
+            if (action->text() == paste || action->text().startsWith(paste + QLatin1Char('\t')))
+                return action;
+        return nullptr;
+    }
+
     void PasteFrom(QClipboard::Mode mode)
     {
         if (isReadOnly())
@@ -341,9 +384,13 @@ private:
         const QString text = QGuiApplication::clipboard()->text(mode);
         if (text.isEmpty() && !hasSelectedText())
             return;
+        BreakUndoStep();
+        if (text.isEmpty()) {
+            del(); // pasting nothing over a selection deletes it
+            return;
+        }
         // Committed as input-method text, which replaces the selection and reports
         // like any other edit; a step of its own in the undo history, as a paste is.
-        BreakUndoStep();
         QInputMethodEvent commit;
         commit.setCommitString(Cased(text));
         QLineEdit::inputMethodEvent(&commit);

@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: MIT
+// A libFuzzer target: any bytes through the glyph code rules, the store checked to stay sound.
+//
+// The first byte chooses how the rest is read and where it goes:
+//   bits 0-2  the glyph (0-7) that the text is decoded into;
+//   bits 3-4  the reading of the bytes: 0 UTF-8 (lenient: a byte that starts no
+//             valid sequence is one character of its own value, surrogates and
+//             overlong forms are let through), 1 Latin-1, 2 raw 32-bit code points
+//             (little-endian, any value), 3 UTF-8 again;
+//   bit 5     put "&H" before the text;
+//   bit 6     put two spaces before and after it;
+//   bit 7     repeat it to 70,000 characters or more, for texts far longer
+//             than any input that libFuzzer grows.
+// An empty input is the empty text.
+//
+// For the text, its notation toggled once and twice: each decodes into the glyph
+// with every cell 0 or 1 and nothing else of the store changed, and each decodes
+// to what the rules say, written out here afresh. The toggle keeps the lengths the
+// rules give it, and two toggles of the glyph's own hex form give it back.
+#include "glyph_code.h"
+#include "glyph_store.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void Require(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "fuzz_code: %s\n", what);
+        std::abort();
+    }
+}
+
+std::u32string Utf8Text(const std::uint8_t* data, std::size_t size)
+{
+    std::u32string text;
+    std::size_t at = 0;
+    while (at < size) {
+        const std::uint8_t lead = data[at];
+        const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 1;
+        char32_t character = length == 1 ? lead : lead & (0x7F >> length);
+        bool whole = length > 1 && at + length <= size;
+        for (std::size_t next = 1; whole && next < length; ++next) {
+            whole = (data[at + next] & 0xC0) == 0x80;
+            character = character << 6 | (data[at + next] & 0x3F);
+        }
+        if (length > 1 && !whole) {
+            text += char32_t(lead);
+            ++at;
+            continue;
+        }
+        text += character;
+        at += length;
+    }
+    return text;
+}
+
+std::u32string ReadText(const std::uint8_t* data, std::size_t size, int reading)
+{
+    std::u32string text;
+    if (reading == 1) {
+        for (std::size_t at = 0; at < size; ++at)
+            text += char32_t(data[at]);
+    } else if (reading == 2) {
+        for (std::size_t at = 0; at + 4 <= size; at += 4)
+            text += char32_t(
+                data[at] | data[at + 1] << 8 | data[at + 2] << 16 | std::uint32_t(data[at + 3]) << 24);
+    } else {
+        text = Utf8Text(data, size);
+    }
+    return text;
+}
+
+// The rules: spaces trimmed, one case-sensitive "&H" dropped, a 17-character
+// text rearranged as a split form, then two digits a column by position.
+int Digit(char32_t character)
+{
+    if (character >= U'0' && character <= U'9')
+        return int(character - U'0');
+    if (character >= U'A' && character <= U'F')
+        return int(character - U'A') + 10;
+    if (character >= U'a' && character <= U'f')
+        return int(character - U'a') + 10;
+    return 0;
+}
+
+std::u32string Trimmed(const std::u32string& text)
+{
+    const std::size_t first = text.find_first_not_of(U' ');
+    return first == std::u32string::npos ? std::u32string()
+                                         : text.substr(first, text.find_last_not_of(U' ') - first + 1);
+}
+
+bool Prefixed(const std::u32string& text)
+{
+    return text.size() >= 2 && text[0] == U'&' && text[1] == U'H';
+}
+
+std::array<int, 6> ExpectedBytes(const std::u32string& text)
+{
+    std::u32string code = Trimmed(text);
+    if (Prefixed(code))
+        code.erase(0, 2);
+    if (code.size() == 17)
+        code = code.substr(13) + code.substr(0, 8);
+    std::array<int, 6> bytes {};
+    for (std::size_t column = 0; column < bytes.size(); ++column) {
+        const int high = 2 * column < code.size() ? Digit(code[2 * column]) : 0;
+        const int low = 2 * column + 1 < code.size() ? Digit(code[2 * column + 1]) : 0;
+        bytes[column] = high << 4 | low;
+    }
+    return bytes;
+}
+
+std::size_t ExpectedToggledLength(const std::u32string& text)
+{
+    const std::u32string code = Trimmed(text);
+    if (Prefixed(code)) {
+        const std::size_t digits = code.size() - 2;
+        return (digits > 4 ? digits - 4 : 0) + 5 + (digits < 4 ? digits : 4);
+    }
+    return 2 + (code.size() > 13 ? code.size() - 13 : 0) + (code.size() < 8 ? code.size() : 8);
+}
+
+// A fixed mixed pattern in every cell, so that a write anywhere shows.
+void FillStore()
+{
+    ClearGlyphStore();
+    for (int glyph = 0; glyph < StoreGlyphs; ++glyph)
+        for (int column = 0; column < StoreColumns; ++column)
+            for (int row = 0; row < StoreRows; ++row)
+                if ((glyph * 31 + column * 7 + row * 3) % 5 < 2)
+                    ToggleCell(glyph, column, row);
+}
+
+using Snapshot = std::array<Cell, StoreCellCount>;
+
+Snapshot TakeSnapshot()
+{
+    Snapshot cells {};
+    for (int glyph = 0; glyph < StoreGlyphs; ++glyph)
+        for (int column = 0; column < StoreColumns; ++column)
+            for (int row = 0; row < StoreRows; ++row)
+                cells[std::size_t(CellPosition(glyph, column, row))] = GetCell(glyph, column, row);
+    return cells;
+}
+
+bool Shown(int glyph, int column, int row, GlyphIndex decoded)
+{
+    return glyph == decoded && column < GlyphColumns && row < GlyphRows;
+}
+
+// Decodes the text into the glyph and checks the whole store afterwards.
+void DecodeAndCheck(GlyphIndex glyph, const std::u32string& text)
+{
+    const Snapshot before = TakeSnapshot();
+    DecodeIntoGlyph(glyph, text);
+    const std::array<int, 6> bytes = ExpectedBytes(text);
+    for (int g = 0; g < StoreGlyphs; ++g)
+        for (int column = 0; column < StoreColumns; ++column)
+            for (int row = 0; row < StoreRows; ++row) {
+                const Cell cell = GetCell(g, column, row);
+                Require(cell == 0 || cell == 1, "a cell holds neither 0 nor 1");
+                if (Shown(g, column, row, glyph))
+                    Require(cell == ((bytes[std::size_t(column)] >> row) & 1),
+                        "a shown cell differs from the rules");
+                else
+                    Require(cell == before[std::size_t(CellPosition(g, column, row))],
+                        "a cell outside the decoded glyph's 48 changed");
+            }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const int mode = size > 0 ? data[0] : 0;
+    const GlyphIndex glyph = mode & 7;
+    std::u32string text = ReadText(data + (size > 0), size - (size > 0), (mode >> 3) & 3);
+    if (mode & 0x20)
+        text.insert(0, U"&H");
+    if (mode & 0x40)
+        text = U"  " + text + U"  ";
+    if ((mode & 0x80) && !text.empty()) {
+        const std::u32string unit = text;
+        while (text.size() < 70000)
+            text += unit;
+    }
+
+    FillStore();
+    DecodeAndCheck(glyph, text);
+
+    const std::u32string once = ToggledNotation(text);
+    Require(once.size() == ExpectedToggledLength(text), "the toggle gives a text of another length");
+    DecodeAndCheck(glyph, once);
+    const std::u32string twice = ToggledNotation(once);
+    Require(twice.size() == ExpectedToggledLength(once), "the second toggle gives a text of another length");
+    DecodeAndCheck(glyph, twice);
+
+    // Whatever was decoded, the glyph's own code reads back to it both ways.
+    const std::u32string hexForm = GlyphHexForm(glyph);
+    Require(hexForm.size() == 14 && Prefixed(hexForm), "the hex form is not \"&H\" and 12 characters");
+    for (std::size_t at = 2; at < hexForm.size(); ++at)
+        Require((hexForm[at] >= U'0' && hexForm[at] <= U'9') || (hexForm[at] >= U'A' && hexForm[at] <= U'F'),
+            "the hex form holds a character other than 0-9 and A-F");
+    Require(ToggledNotation(ToggledNotation(hexForm)) == hexForm, "two toggles change the hex form");
+    const std::u32string splitForm = ToggledNotation(hexForm);
+    Require(splitForm.size() == 17 && splitForm.substr(8, 5) == U" 0000", "the split form is malformed");
+    const Snapshot shown = TakeSnapshot();
+    DecodeAndCheck(glyph, splitForm);
+    Require(TakeSnapshot() == shown, "the split form decodes to another glyph");
+    DecodeAndCheck(glyph, U"&H" + splitForm);
+    Require(TakeSnapshot() == shown, "\"&H\" and the split form decode to another glyph");
+    return 0;
+}

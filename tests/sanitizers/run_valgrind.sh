@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# valgrind memcheck over two scripted sessions of the editor, each from start-up
+# to the close of its window:
+#   1. the real RunEditor inside the storm test, under the offscreen platform,
+#      for 400 random actions of every kind (clicks, double clicks, drags, typing,
+#      pastes, cuts, menus, Tab) with all of the storm's checks;
+#   2. the real program under a virtual X server and a window manager, driven
+#      through the X server with several hundred clicks, drags and key strokes,
+#      then closed with Alt+F4.
+# Any invalid read or write, use of an uninitialised value, bad free, or block
+# definitely or indirectly lost counts as an error; suppressions (valgrind.supp)
+# cover platform libraries only. Ends with one line that gives the result.
+#
+#   bash tests/sanitizers/run_valgrind.sh build/tests/tst_storm build/dotwright
+set -u
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+storm=${1:-}
+program=${2:-}
+work=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-valgrind.XXXXXX")
+pids=()
+cleanup() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill -KILL "${pids[i]}" 2>/dev/null
+        wait "${pids[i]}" 2>/dev/null
+    done
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+
+result() {
+    echo "check-valgrind: $*"
+}
+
+for file in "$storm" "$program"; do
+    if [[ -z $file || ! -x $file ]]; then
+        result "FAIL: the storm test and the program are given as executables (got '$storm' '$program')"
+        exit 1
+    fi
+done
+for tool in valgrind Xvfb openbox xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+        result "FAIL: $tool is not installed"
+        exit 1
+    fi
+done
+
+# shellcheck disable=SC2054 # the commas belong to option values
+memcheck=(valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect
+    --errors-for-leak-kinds=definite,indirect --track-origins=yes --num-callers=40
+    --child-silent-after-fork=yes --error-exitcode=99 --gen-suppressions=all
+    --suppressions="$here/valgrind.supp")
+
+# The error count of a memcheck log; empty if the log has no summary.
+errors_in() {
+    sed -n 's/^==[0-9]*== ERROR SUMMARY: \([0-9]*\) errors.*/\1/p' "$1" | tail -n 1
+}
+
+wait_for() {
+    local seconds=$1 tries
+    shift
+    for ((tries = seconds * 20; tries > 0; tries--)); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    "$@"
+}
+
+gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# Session 1: the storm test.
+echo "session 1: 400 storm actions under memcheck"
+DOTWRIGHT_STORM_ACTIONS=400 QT_QPA_PLATFORM=offscreen timeout -k 5 900 \
+    "${memcheck[@]}" --log-file="$work/storm.log" "$storm" >"$work/storm.out" 2>&1
+storm_status=$?
+storm_errors=$(errors_in "$work/storm.log")
+
+# Session 2: the real program on a virtual X server.
+echo "session 2: the program under memcheck, driven through the X server"
+: >"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+pids+=("$!")
+display_ready() { [[ -s $work/display ]]; }
+program_status=
+program_errors=
+session_fault=
+if ! wait_for 10 display_ready; then
+    session_fault="Xvfb did not start"
+else
+    DISPLAY=":$(head -n 1 "$work/display")"
+    export DISPLAY
+    XDG_CONFIG_HOME=$work/config openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    pids+=("$!")
+    wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    wait_for 10 wm_ready || session_fault="openbox did not start"
+fi
+if [[ -z $session_fault ]]; then
+    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "${memcheck[@]}" --log-file="$work/program.log" "$program" \
+        >"$work/program.out" 2>"$work/program.err" &
+    app=$!
+    pids+=("$app")
+    window=
+    find_window() {
+        window=$(xdotool search --onlyvisible --name '^Dotwright$' 2>/dev/null | head -n 1)
+        [[ -n $window ]]
+    }
+    active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; }
+    if ! wait_for 120 find_window || ! wait_for 30 active; then
+        session_fault="the window did not appear and become active within 150 s"
+    fi
+fi
+if [[ -z $session_fault ]]; then
+    # Canvas k's left edge, and its top for the upper or lower line, in the client area.
+    left() { echo $((10 + $1 % 4 * 122)); }
+    top() { if (($1 < 4)); then echo 10; else echo 172; fi; }
+    field_top() { if (($1 < 4)); then echo 357; else echo 392; fi; }
+    steps=()
+    for ((i = 0; i < 160; i++)); do # clicks on cells, grid lines, seams and the spare margin
+        g=$((i % 8)) x=$((i * 37 % 122)) y=$((i * 53 % 162))
+        ((i % 9 == 0)) && x=$((120 + i % 2))
+        ((i % 11 == 0)) && y=$((160 + i % 2))
+        steps+=(mousemove --window "$window" $(($(left $g) + x)) $(($(top $g) + y)) click 1)
+    done
+    for ((i = 0; i < 24; i++)); do # double clicks, right clicks and right double clicks
+        g=$((i % 8))
+        steps+=(mousemove --window "$window" $(($(left $g) + 15 + i * 4)) $(($(top $g) + 25 + i * 5)))
+        steps+=(click --repeat 2 --delay 40 1 click 3 click --repeat 2 --delay 40 3)
+    done
+    for ((i = 0; i < 24; i++)); do # drags within a canvas, onto another, and out of the window
+        g=$((i % 8)) h=$(((i + 3) % 8))
+        steps+=(mousemove --window "$window" $(($(left $g) + 30)) $(($(top $g) + 30)) mousedown 1)
+        steps+=(mousemove --window "$window" $(($(left $h) + 50 + i)) $(($(top $h) + 70)))
+        ((i % 3 == 0)) && steps+=(mousemove --window "$window" 600 -30)
+        steps+=(mouseup 1)
+    done
+    for ((g = 0; g < 8; g++)); do # typing, deleting, cutting and pasting in every field
+        steps+=(mousemove --window "$window" $(($(left $g) + 60)) "$(field_top $g)" click 1)
+        steps+=(type --delay 4 "&H0123456789ab")
+        steps+=(key --delay 4 BackSpace BackSpace Left Delete Home ctrl+a ctrl+x ctrl+v ctrl+v)
+        steps+=(type --delay 4 " 4567 89AB 0000 &H\\")
+        steps+=(key --delay 4 shift+Home ctrl+c End ctrl+v Tab ctrl+a BackSpace shift+Tab)
+        steps+=(click 3 key Escape) # the field's menu, opened and closed
+    done
+    timeout 120 xdotool "${steps[@]}" >"$work/xdotool.log" 2>&1 || session_fault="xdotool failed (see $work/xdotool.log)"
+    # The input has reached the program once its canvases show set cells.
+    shows_black() { import -window "$window" txt:- 2>/dev/null | grep -q '#000000'; }
+    if command -v import >/dev/null && ! wait_for 120 shows_black; then
+        session_fault="no canvas showed a set cell within 120 s of the input"
+    fi
+    wait_for 30 active || xdotool windowactivate --sync "$window" >/dev/null 2>&1
+    xdotool key --clearmodifiers alt+F4
+    if wait_for 300 gone "$app"; then
+        wait "$app"
+        program_status=$?
+        program_errors=$(errors_in "$work/program.log")
+    else
+        session_fault="the program did not end within 300 s of Alt+F4"
+    fi
+fi
+
+echo "storm: status $storm_status, ${storm_errors:-no} memcheck errors (log $work/storm.log)"
+echo "program: status ${program_status:-none}, ${program_errors:-no} memcheck errors (log $work/program.log)"
+faults=()
+[[ $storm_errors == 0 ]] || faults+=("memcheck errors in the storm session")
+[[ $storm_status == 0 ]] || faults+=("the storm session ended with status $storm_status")
+[[ -z $session_fault ]] || faults+=("$session_fault")
+[[ -n $session_fault || $program_errors == 0 ]] || faults+=("memcheck errors in the program session")
+[[ -n $session_fault || $program_status == 0 ]] || faults+=("the program ended with status $program_status")
+if ((${#faults[@]} == 0)); then
+    rm -rf "$work"
+    result "PASS: no invalid reads or writes, no uninitialised values, no lost blocks in either session"
+    exit 0
+fi
+grep -h -B2 -A25 -E 'Invalid|uninitialised|definitely lost in|indirectly lost in|Mismatched|Invalid free' \
+    "$work/storm.log" "$work/program.log" 2>/dev/null | head -n 120
+joined=$(printf '%s; ' "${faults[@]}")
+result "FAIL: ${joined%; } (logs in $work)"
+exit 1
