@@ -83,9 +83,9 @@ storm: deps build
 		QT_QPA_PLATFORM=offscreen ./tests/tst_storm
 
 $(FUZZ_BUILD)/fuzz_code: fuzz/fuzz_code.cpp glyph/glyph_code.cpp glyph/glyph_store.cpp \
-		glyph/glyph_code.h glyph/glyph_store.h | fuzz-deps
+		glyph/glyph_code.h glyph/glyph_store.h tests/reference_code.h | fuzz-deps
 	mkdir -p $(FUZZ_BUILD)
-	$(FUZZ_CXX) -std=c++20 -g -O1 -fsanitize=fuzzer $(SANITIZE) -Iglyph $(filter %.cpp,$^) -o $@
+	$(FUZZ_CXX) -std=c++20 -g -O1 -fsanitize=fuzzer $(SANITIZE) -Iglyph -Itests $(filter %.cpp,$^) -o $@
 
 fuzz: $(FUZZ_BUILD)/fuzz_code
 	mkdir -p $(FUZZ_BUILD)/corpus

@@ -15,10 +15,12 @@
 //
 // For the text, its notation toggled once and twice: each decodes into the glyph
 // with every cell 0 or 1 and nothing else of the store changed, and each decodes
-// to what the rules say, written out here afresh. The toggle keeps the lengths the
-// rules give it, and two toggles of the glyph's own hex form give it back.
+// to what the rules say, written out afresh in tests/reference_code.h. The toggle
+// keeps the lengths the rules give it, and two toggles of the glyph's own hex form
+// give it back.
 #include "glyph_code.h"
 #include "glyph_store.h"
+#include "reference_code.h"
 
 #include <array>
 #include <cstddef>
@@ -77,55 +79,15 @@ std::u32string ReadText(const std::uint8_t* data, std::size_t size, int reading)
     return text;
 }
 
-// The rules: spaces trimmed, one case-sensitive "&H" dropped, a 17-character
-// text rearranged as a split form, then two digits a column by position.
-int Digit(char32_t character)
-{
-    if (character >= U'0' && character <= U'9')
-        return int(character - U'0');
-    if (character >= U'A' && character <= U'F')
-        return int(character - U'A') + 10;
-    if (character >= U'a' && character <= U'f')
-        return int(character - U'a') + 10;
-    return 0;
-}
-
-std::u32string Trimmed(const std::u32string& text)
-{
-    const std::size_t first = text.find_first_not_of(U' ');
-    return first == std::u32string::npos ? std::u32string()
-                                         : text.substr(first, text.find_last_not_of(U' ') - first + 1);
-}
-
-bool Prefixed(const std::u32string& text)
-{
-    return text.size() >= 2 && text[0] == U'&' && text[1] == U'H';
-}
-
+// The rules as reference_code.h writes them.
 std::array<int, 6> ExpectedBytes(const std::u32string& text)
 {
-    std::u32string code = Trimmed(text);
-    if (Prefixed(code))
-        code.erase(0, 2);
-    if (code.size() == 17)
-        code = code.substr(13) + code.substr(0, 8);
-    std::array<int, 6> bytes {};
-    for (std::size_t column = 0; column < bytes.size(); ++column) {
-        const int high = 2 * column < code.size() ? Digit(code[2 * column]) : 0;
-        const int low = 2 * column + 1 < code.size() ? Digit(code[2 * column + 1]) : 0;
-        bytes[column] = high << 4 | low;
-    }
-    return bytes;
+    return reference_code::DecodedBytes(text);
 }
 
 std::size_t ExpectedToggledLength(const std::u32string& text)
 {
-    const std::u32string code = Trimmed(text);
-    if (Prefixed(code)) {
-        const std::size_t digits = code.size() - 2;
-        return (digits > 4 ? digits - 4 : 0) + 5 + (digits < 4 ? digits : 4);
-    }
-    return 2 + (code.size() > 13 ? code.size() - 13 : 0) + (code.size() < 8 ? code.size() : 8);
+    return reference_code::Toggled(text).size();
 }
 
 // A fixed mixed pattern in every cell, so that a write anywhere shows.
@@ -205,7 +167,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Whatever was decoded, the glyph's own code reads back to it both ways.
     const std::u32string hexForm = GlyphHexForm(glyph);
-    Require(hexForm.size() == 14 && Prefixed(hexForm), "the hex form is not \"&H\" and 12 characters");
+    Require(hexForm.size() == 14 && reference_code::Prefixed(hexForm),
+        "the hex form is not \"&H\" and 12 characters");
     for (std::size_t at = 2; at < hexForm.size(); ++at)
         Require((hexForm[at] >= U'0' && hexForm[at] <= U'9') || (hexForm[at] >= U'A' && hexForm[at] <= U'F'),
             "the hex form holds a character other than 0-9 and A-F");

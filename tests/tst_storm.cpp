@@ -15,6 +15,7 @@
 #include "editor_driver.h"
 #include "glyph_code.h"
 #include "glyph_store.h"
+#include "reference_code.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -90,66 +91,15 @@ QString Where(QPoint at)
     return QStringLiteral("window at ") + point.arg(at.x()).arg(at.y());
 }
 
-// The code rules, from their description: trimming of spaces only, a case-sensitive
-// "&H", a 17-character text read as a split form, digits by position. Positions
-// count characters (code points).
-std::u32string Trimmed(const QString& text)
-{
-    const std::u32string code = text.toStdU32String();
-    const std::size_t first = code.find_first_not_of(U' ');
-    if (first == std::u32string::npos)
-        return {};
-    return code.substr(first, code.find_last_not_of(U' ') - first + 1);
-}
-
-bool Prefixed(const std::u32string& code)
-{
-    return code.size() >= 2 && code[0] == U'&' && code[1] == U'H';
-}
-
-std::u32string From(const std::u32string& code, std::size_t index) // index counts from 0
-{
-    return index < code.size() ? code.substr(index) : std::u32string();
-}
-
-int Digit(char32_t character)
-{
-    if (character >= U'0' && character <= U'9')
-        return int(character - U'0');
-    if (character >= U'A' && character <= U'F')
-        return int(character - U'A') + 10;
-    if (character >= U'a' && character <= U'f')
-        return int(character - U'a') + 10;
-    return 0;
-}
-
+// The code rules, from their description (reference_code.h), on the fields' text.
 std::array<int, 6> DecodedBytes(const QString& text)
 {
-    std::u32string code = Trimmed(text);
-    if (Prefixed(code))
-        code = code.substr(2);
-    if (code.size() == 17)
-        code = From(code, 13) + code.substr(0, 8);
-    std::array<int, 6> bytes {};
-    for (std::size_t column = 0; column < bytes.size(); ++column) {
-        const int high = 2 * column < code.size() ? Digit(code[2 * column]) : 0;
-        const int low = 2 * column + 1 < code.size() ? Digit(code[2 * column + 1]) : 0;
-        bytes[column] = high << 4 | low;
-    }
-    return bytes;
+    return reference_code::DecodedBytes(text.toStdU32String());
 }
 
 QString Toggled(const QString& text)
 {
-    const std::u32string code = Trimmed(text);
-    std::u32string result;
-    if (Prefixed(code)) {
-        const std::u32string digits = code.substr(2);
-        result = From(digits, 4) + U" 0000" + digits.substr(0, 4);
-    } else {
-        result = U"&H" + From(code, 13) + code.substr(0, 8);
-    }
-    return QString::fromStdU32String(result);
+    return QString::fromStdU32String(reference_code::Toggled(text.toStdU32String()));
 }
 
 // A text as a failure shows it: at most 32 UTF-16 units, the invisible characters

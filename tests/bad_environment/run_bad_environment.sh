@@ -11,21 +11,14 @@
 # exit status is non-zero if any case failed.
 set -u
 
-passed=0
-failed=0
-pass() {
-    echo "PASS: $*"
-    passed=$((passed + 1))
-}
-fail() {
-    echo "FAIL: $*"
-    failed=$((failed + 1))
-}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../e2e/xsession.sh
+source "$here/../e2e/xsession.sh"
 
 program=${1:-}
 if [[ -z $program || ! -x $program ]]; then
-    echo "FAIL: the program to test is given as an executable file (got '${program}')"
-    echo "0 passed, 1 failed"
+    fail "the program to test is given as an executable file (got '${program}')"
+    summary
     exit 1
 fi
 program=$(realpath "$program")
@@ -55,19 +48,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM HUP
-
-# Runs a command every 50 ms until it succeeds; false after the given seconds.
-wait_for() {
-    local seconds=$1 tries
-    shift
-    for ((tries = seconds * 20; tries > 0; tries--)); do
-        "$@" && return 0
-        sleep 0.05
-    done
-    "$@"
-}
-
-gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # The environment of every run: nothing from the caller's desktop may redirect
 # the program to another display or platform.
@@ -107,7 +87,6 @@ no_window_case() {
     judge "$what" "$status" "$out" "$err"
 }
 
-display_ready() { [[ -s $1 ]] && [[ $(head -n 1 "$1") =~ ^[0-9]+$ ]]; }
 window_shown() { DISPLAY=$1 xdotool search --onlyvisible --name '^Dotwright$' >/dev/null 2>&1; }
 pixel_black() {
     DISPLAY=$1 import -window root -crop "1x1+$2+$3" txt:- 2>/dev/null | grep -q '#000000'
@@ -130,7 +109,7 @@ run_display_gone_case() {
     # -displayfd: the server takes a free display number and writes it once it accepts clients.
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
     server=$!
-    if ! wait_for 10 display_ready "$dir/display"; then
+    if ! xsession_wait_for 10 xsession_display_ready "$dir/display"; then
         fail "$what: Xvfb starts (log: $dir/xvfb.log)"
         return
     fi
@@ -140,7 +119,7 @@ run_display_gone_case() {
         DISPLAY=$display XDG_CONFIG_HOME=$dir/config XDG_CACHE_HOME=$dir/cache \
             openbox --sm-disable >"$dir/openbox.log" 2>&1 &
         session+=("$!")
-        if ! wait_for 10 wm_ready "$display"; then
+        if ! xsession_wait_for 10 wm_ready "$display"; then
             fail "$what: openbox starts on $display (log: $dir/openbox.log)"
             return
         fi
@@ -149,7 +128,7 @@ run_display_gone_case() {
     env "${clean_env[@]}" DISPLAY="$display" "$program" >"$dir/out" 2>"$dir/err" </dev/null &
     app=$!
     session+=("$app")
-    if ! wait_for 10 window_shown "$display"; then
+    if ! xsession_wait_for 10 window_shown "$display"; then
         fail "$what: the window appears on $display within 10 s"
         return
     fi
@@ -164,7 +143,7 @@ run_display_gone_case() {
         eval "$(grep -E '^[XY]=[0-9]+$' <<<"$location")"
         DISPLAY=$display xdotool click --repeat 2000 --delay 2 1 >/dev/null 2>&1 &
         session+=("$!")
-        if ! wait_for 10 pixel_black "$display" "$X" "$Y"; then
+        if ! xsession_wait_for 10 pixel_black "$display" "$X" "$Y"; then
             fail "$what: the clicked cell at ($X, $Y) on the screen turns black"
             return
         fi
@@ -173,7 +152,7 @@ run_display_gone_case() {
     kill "-$signal" "$server"
     wait "$server" 2>/dev/null
     server=
-    if ! wait_for 10 gone "$app"; then
+    if ! xsession_wait_for 10 xsession_gone "$app"; then
         fail "$what: the program ends within 10 s of the display going away (it hung)"
         return
     fi
@@ -200,5 +179,5 @@ else
 fi
 
 ((failed > 0)) && echo "logs: $work"
-echo "$passed passed, $failed failed"
+summary
 ((failed == 0))

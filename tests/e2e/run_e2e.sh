@@ -21,20 +21,6 @@ source "$here/xsession.sh"
 # shellcheck source=layout.sh
 source "$here/layout.sh"
 
-passed=0
-failed=0
-pass() {
-    echo "PASS: $*"
-    passed=$((passed + 1))
-}
-fail() {
-    echo "FAIL: $*"
-    failed=$((failed + 1))
-}
-summary() {
-    echo "$passed passed, $failed failed"
-}
-
 program=${1:-}
 if [[ -z $program || ! -f $program || ! -x $program ]]; then
     fail "the program to test is given as an executable file (got '${program}')"

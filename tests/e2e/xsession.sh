@@ -1,10 +1,15 @@
 # shellcheck shell=bash
 # SPDX-License-Identifier: MIT
 # A private X session for driving the real program: a virtual X server on a free
-# display with a window manager on it, and a few helpers for finding and looking
-# at the window. Sourced by run_e2e.sh and screenshot.sh; it defines functions
-# and starts nothing by itself.
+# display with a window manager on it, a few functions for finding and looking at
+# the window, and the PASS and FAIL count and bounded waits that the test scripts
+# share. Sourced by run_e2e.sh, screenshot.sh, ../bad_environment/run_bad_environment.sh
+# and ../sanitizers/run_valgrind.sh; it defines functions and starts nothing by itself.
 #
+#   pass TEXT, fail TEXT      print "PASS: TEXT" or "FAIL: TEXT" and count it
+#   summary                   print the closing "N passed, M failed"
+#   xsession_wait_for S CMD   run CMD every 50 ms until it succeeds, for at most S seconds
+#   xsession_gone PID         true once the process PID has ended
 #   xsession_start DIR        start Xvfb and openbox, keep their logs in DIR, export DISPLAY
 #   xsession_launch PROG O E  start PROG on that display (stdout to O, stderr to E), tracked
 #   xsession_track PID        have xsession_stop end PID as well
@@ -18,6 +23,20 @@
 XSESSION_PIDS=()
 XSESSION_SCREEN_WIDTH=1024
 XSESSION_SCREEN_HEIGHT=768
+
+passed=0
+failed=0
+pass() {
+    echo "PASS: $*"
+    passed=$((passed + 1))
+}
+fail() {
+    echo "FAIL: $*"
+    failed=$((failed + 1))
+}
+summary() {
+    echo "$passed passed, $failed failed"
+}
 
 # Microseconds since the epoch, without starting a process.
 xsession_now() {

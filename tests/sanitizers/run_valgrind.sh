@@ -16,6 +16,8 @@
 set -u
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../e2e/xsession.sh
+source "$here/../e2e/xsession.sh"
 storm=${1:-}
 program=${2:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-valgrind.XXXXXX")
@@ -59,18 +61,6 @@ errors_in() {
     sed -n 's/^==[0-9]*== ERROR SUMMARY: \([0-9]*\) errors.*/\1/p' "$1" | tail -n 1
 }
 
-wait_for() {
-    local seconds=$1 tries
-    shift
-    for ((tries = seconds * 20; tries > 0; tries--)); do
-        "$@" && return 0
-        sleep 0.05
-    done
-    "$@"
-}
-
-gone() { ! kill -0 "$1" 2>/dev/null; }
-
 # Session 1: the storm test.
 echo "session 1: 400 storm actions under memcheck"
 DOTWRIGHT_STORM_ACTIONS=400 QT_QPA_PLATFORM=offscreen timeout -k 5 900 \
@@ -83,11 +73,10 @@ echo "session 2: the program under memcheck, driven through the X server"
 : >"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=("$!")
-display_ready() { [[ -s $work/display ]]; }
 program_status=
 program_errors=
 session_fault=
-if ! wait_for 10 display_ready; then
+if ! xsession_wait_for 10 xsession_display_ready "$work/display"; then
     session_fault="Xvfb did not start"
 else
     DISPLAY=":$(head -n 1 "$work/display")"
@@ -95,7 +84,7 @@ else
     XDG_CONFIG_HOME=$work/config openbox --sm-disable >"$work/openbox.log" 2>&1 &
     pids+=("$!")
     wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-    wait_for 10 wm_ready || session_fault="openbox did not start"
+    xsession_wait_for 10 wm_ready || session_fault="openbox did not start"
 fi
 if [[ -z $session_fault ]]; then
     env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "${memcheck[@]}" --log-file="$work/program.log" "$program" \
@@ -108,7 +97,7 @@ if [[ -z $session_fault ]]; then
         [[ -n $window ]]
     }
     active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; }
-    if ! wait_for 120 find_window || ! wait_for 30 active; then
+    if ! xsession_wait_for 120 find_window || ! xsession_wait_for 30 active; then
         session_fault="the window did not appear and become active within 150 s"
     fi
 fi
@@ -147,12 +136,12 @@ if [[ -z $session_fault ]]; then
     timeout 120 xdotool "${steps[@]}" >"$work/xdotool.log" 2>&1 || session_fault="xdotool failed (see $work/xdotool.log)"
     # The input has reached the program once its canvases show set cells.
     shows_black() { import -window "$window" txt:- 2>/dev/null | grep -q '#000000'; }
-    if command -v import >/dev/null && ! wait_for 120 shows_black; then
+    if command -v import >/dev/null && ! xsession_wait_for 120 shows_black; then
         session_fault="no canvas showed a set cell within 120 s of the input"
     fi
-    wait_for 30 active || xdotool windowactivate --sync "$window" >/dev/null 2>&1
+    xsession_wait_for 30 active || xdotool windowactivate --sync "$window" >/dev/null 2>&1
     xdotool key --clearmodifiers alt+F4
-    if wait_for 300 gone "$app"; then
+    if xsession_wait_for 300 xsession_gone "$app"; then
         wait "$app"
         program_status=$?
         program_errors=$(errors_in "$work/program.log")
