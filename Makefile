@@ -38,7 +38,7 @@ FORMATTED = $(shell git ls-files '*.cpp' '*.h')
 format:
 	clang-format -i $(FORMATTED)
 format-check:
-	@command -v clang-format >/dev/null || { $(SUDO) apt-get update -qq && $(SUDO) apt-get install -y -qq clang-format; }
+	@command -v clang-format >/dev/null || $(MAKE) --no-print-directory deps PACKAGES=clang-format
 	clang-format --dry-run --Werror $(FORMATTED)
 
 # Robustness: sanitizers, valgrind, the input storm, fuzzing.
