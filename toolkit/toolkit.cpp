@@ -448,6 +448,7 @@ void StartToolkit(const char* programName, const char* applicationId)
 {
     ProgramName = programName;
     ApplicationId = QString::fromUtf8(applicationId);
+    QAccessible::installFactory(AccessibleCanvas);
     if (QApplication::instance())
         return; // already made by whoever runs us (a test, say)
     qInstallMessageHandler(FilterMessages);
@@ -476,8 +477,6 @@ bool OpenWindow(int number, int clientWidth, int clientHeight, std::string_view 
         PrintWindowFailure(QStringLiteral("there is no screen"));
         return false;
     }
-    static const bool factoryInstalled = (QAccessible::installFactory(AccessibleCanvas), true);
-    (void)factoryInstalled;
     Window = new WindowWidget(number);
     Window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -507,6 +506,7 @@ void EndToolkit()
     Fields.clear();
     PendingReports.clear();
     OpenDrawing = {};
+    QAccessible::removeFactory(AccessibleCanvas);
     if (OwnedApplication) {
         delete OwnedApplication;
         OwnedApplication = nullptr;
