@@ -4,20 +4,15 @@
 // queue holds a report. The program sees nothing of Qt but those reports.
 #include "toolkit.h"
 
+#include "upper_case_field.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QContextMenuEvent>
-#include <QDropEvent>
 #include <QIcon>
 #include <QImage>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -37,18 +32,17 @@
 namespace {
 
 struct Report {
-    EventKind kind;
-    int widget;
-    EventType type;
-    int x, y; // pointer position, for canvas reports
+    EventKind kind = EventKind::Widget;
+    int widget = 0;
+    EventType type = EventType::LeftClick;
+    int x = 0, y = 0; // pointer position, for canvas reports
 };
 
 class WindowWidget;
 class CanvasWidget;
-class FieldWidget;
 
 std::deque<Report> PendingReports;
-Report CurrentReport { EventKind::Close, 0, EventType::LeftClick, 0, 0 };
+Report CurrentReport { EventKind::Close };
 
 const char* ProgramName = "";
 QString ApplicationId; // names the desktop entry and the built-in icon
@@ -57,7 +51,7 @@ QString PlatformMessage; // the first complaint of the platform layer, kept as a
 
 QPointer<WindowWidget> Window;
 std::map<int, QPointer<CanvasWidget>> Canvases;
-std::map<int, QPointer<FieldWidget>> Fields;
+std::map<int, QPointer<QLineEdit>> Fields;
 // The open drawing: its canvas, and that canvas's pixels, taken once when the
 // drawing begins so that every pixel written is a plain store.
 struct Drawing {
@@ -67,6 +61,12 @@ struct Drawing {
     qsizetype stride = 0; // pixels from one row to the next
 };
 Drawing OpenDrawing;
+// Qt takes a second press close to the first for a double click wherever the
+// first one was, even on another widget. A canvas counts a double click only
+// when the press before it was its own, with the same button; so every widget in
+// the window notes its presses here.
+const QObject* LastPressTarget = nullptr;
+Qt::MouseButton LastPressButton = Qt::NoButton;
 
 void QueueReport(Report report)
 {
@@ -124,18 +124,23 @@ void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
     }
 }
 
-// Qt takes a second press close to the first for a double click wherever the
-// first one was, even on another widget. A canvas counts a double click only
-// when the press before it was its own, with the same button; so every widget in
-// the window notes its presses here.
-const QObject* LastPressTarget = nullptr;
-Qt::MouseButton LastPressButton = Qt::NoButton;
-
 void NotePress(const QObject* target, const QMouseEvent* event)
 {
     LastPressTarget = target;
     LastPressButton = event->button();
 }
+
+// Notes the presses of a widget that has handlers of its own (a field).
+class PressNoting : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            NotePress(watched, static_cast<QMouseEvent*>(event));
+        return false;
+    }
+};
+PressNoting PressNoter;
 
 // Frame
 
@@ -163,7 +168,7 @@ protected:
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore(); // the program decides; the window stays until the end
-        QueueReport({ EventKind::Close, 0, EventType::LeftClick, 0, 0 });
+        QueueReport({ EventKind::Close });
     }
 
     void mousePressEvent(QMouseEvent* event) override
@@ -257,164 +262,6 @@ private:
 
     int number;
     bool capturing = false;
-};
-
-// Fields
-
-// A line edit that holds its letters in upper case. Text is upper-cased on its
-// way in (typing, input methods, every kind of paste, drops), so that each edit
-// stays one ordinary step of the field's own undo history.
-class FieldWidget : public QLineEdit {
-public:
-    FieldWidget(int number, QWidget* parent, bool upperCase)
-        : QLineEdit(parent)
-        , upperCase(upperCase)
-    {
-        setObjectName(WidgetName(number));
-        QObject::connect(this, &QLineEdit::textEdited, this, [number] {
-            QueueReport({ EventKind::Widget, number, EventType::TextChanged, 0, 0 });
-        });
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (upperCase && event->matches(QKeySequence::Paste)) {
-            PasteFrom(QClipboard::Clipboard);
-            event->accept();
-            return;
-        }
-        const QString upper = Cased(event->text());
-        if (upper == event->text()) {
-            QLineEdit::keyPressEvent(event);
-            return;
-        }
-        QKeyEvent cased(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-            event->nativeVirtualKey(), event->nativeModifiers(), upper, event->isAutoRepeat(),
-            event->count());
-        QLineEdit::keyPressEvent(&cased);
-        event->setAccepted(cased.isAccepted());
-    }
-
-    void inputMethodEvent(QInputMethodEvent* event) override
-    {
-        const QString upper = Cased(event->commitString());
-        if (upper == event->commitString()) {
-            QLineEdit::inputMethodEvent(event);
-            return;
-        }
-        QInputMethodEvent cased(event->preeditString(), event->attributes());
-        cased.setCommitString(upper, event->replacementStart(), event->replacementLength());
-        QLineEdit::inputMethodEvent(&cased);
-        event->setAccepted(cased.isAccepted());
-    }
-
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        NotePress(this, event);
-        QLineEdit::mousePressEvent(event);
-    }
-
-    void mouseDoubleClickEvent(QMouseEvent* event) override
-    {
-        NotePress(this, event);
-        QLineEdit::mouseDoubleClickEvent(event);
-    }
-
-    void contextMenuEvent(QContextMenuEvent* event) override
-    {
-        QMenu* menu = createStandardContextMenu();
-        if (QAction* paste = upperCase ? PasteAction(menu) : nullptr) {
-            QObject::disconnect(paste, &QAction::triggered, nullptr, nullptr);
-            QObject::connect(paste, &QAction::triggered, this, [this] { PasteFrom(QClipboard::Clipboard); });
-        }
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(event->globalPos());
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        // Middle-click pastes the X11 selection.
-        if (upperCase && event->button() == Qt::MiddleButton
-            && QGuiApplication::clipboard()->supportsSelection()) {
-            deselect();
-            PasteFrom(QClipboard::Selection);
-            return;
-        }
-        QLineEdit::mouseReleaseEvent(event);
-    }
-
-    void dropEvent(QDropEvent* event) override
-    {
-        const QMimeData* data = event->mimeData();
-        if (!upperCase || !data || !data->hasText()) {
-            QLineEdit::dropEvent(event);
-            return;
-        }
-        QMimeData upper;
-        upper.setText(Cased(data->text()));
-        QDropEvent cased(event->position(), event->possibleActions(), &upper, event->buttons(),
-            event->modifiers(), event->type());
-        cased.setDropAction(event->dropAction());
-        QLineEdit::dropEvent(&cased);
-        event->setDropAction(cased.dropAction());
-        event->setAccepted(cased.isAccepted());
-    }
-
-private:
-    QString Cased(const QString& text) const { return upperCase ? text.toUpper() : text; }
-
-    // The standard menu's Paste entry. Qt 6.4 names none of the entries, so it is
-    // found by its (translated) text, which the shortcut follows after a tab.
-    static QAction* PasteAction(const QMenu* menu)
-    {
-        if (auto* named = menu->findChild<QAction*>(QStringLiteral("edit-paste")))
-            return named;
-        const QString paste = QLineEdit::tr("&Paste");
-        for (QAction* action : menu->actions())
-            if (action->text() == paste || action->text().startsWith(paste + QLatin1Char('\t')))
-                return action;
-        return nullptr;
-    }
-
-    void PasteFrom(QClipboard::Mode mode)
-    {
-        if (isReadOnly())
-            return;
-        const QString text = QGuiApplication::clipboard()->text(mode);
-        if (text.isEmpty() && !hasSelectedText())
-            return;
-        BreakUndoStep();
-        if (text.isEmpty()) {
-            del(); // pasting nothing over a selection deletes it
-            return;
-        }
-        // Committed as input-method text, which replaces the selection and reports
-        // like any other edit; a step of its own in the undo history, as a paste is.
-        QInputMethodEvent commit;
-        commit.setCommitString(Cased(text));
-        QLineEdit::inputMethodEvent(&commit);
-        BreakUndoStep();
-    }
-
-    // The field's undo history starts a new step wherever the cursor moves, so a
-    // move there and back ends the step at hand. (An empty field has nowhere to
-    // move: a paste into it joins the edit before it.)
-    void BreakUndoStep()
-    {
-        if (text().isEmpty())
-            return;
-        const int cursor = cursorPosition();
-        const int selected = selectionStart();
-        const auto length = static_cast<int>(selectedText().size());
-        setCursorPosition(cursor > 0 ? cursor - 1 : cursor + 1);
-        if (selected >= 0)
-            setSelection(selected, length);
-        else
-            setCursorPosition(cursor);
-    }
-
-    bool upperCase;
 };
 
 // Assistive technology sees a canvas as a picture, not as an empty panel.
@@ -605,7 +452,12 @@ bool CreateField(int number, int x, int y, int width, int height, std::u32string
 {
     if (!Window)
         return false;
-    auto* field = new FieldWidget(number, Window, upperCase);
+    QLineEdit* field = upperCase ? new UpperCaseField(Window) : new QLineEdit(Window);
+    field->setObjectName(WidgetName(number));
+    field->installEventFilter(&PressNoter);
+    QObject::connect(field, &QLineEdit::textEdited, field, [number] {
+        QueueReport({ EventKind::Widget, number, EventType::TextChanged });
+    });
     field->setGeometry(x, y, width, height);
     field->setMaxLength(std::numeric_limits<int>::max()); // Qt's default would cut at 32767
     field->setText(ToQString(text));
@@ -616,13 +468,13 @@ bool CreateField(int number, int x, int y, int width, int height, std::u32string
 
 std::u32string FieldText(int field)
 {
-    const FieldWidget* widget = Find(Fields, field);
+    const QLineEdit* widget = Find(Fields, field);
     return widget ? widget->text().toStdU32String() : std::u32string();
 }
 
 void SetFieldText(int field, std::u32string_view text)
 {
-    if (FieldWidget* widget = Find(Fields, field))
+    if (QLineEdit* widget = Find(Fields, field))
         widget->setText(ToQString(text)); // setText raises textChanged only, never textEdited
 }
 

@@ -5,6 +5,8 @@
 // This is the only part of the program that knows the underlying GUI library;
 // nothing here exposes one of its types. Widgets live until EndToolkit. A call
 // that names a widget that does not exist does nothing (and reads as empty).
+// Each widget's Qt object name is "widget-N", its number: the tests find the
+// widgets by these names.
 #pragma once
 
 #include <string>

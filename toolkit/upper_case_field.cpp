@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: MIT
+// The upper-casing text field: every way text comes in, upper-cased.
+#include "upper_case_field.h"
+
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+
+namespace {
+
+// The standard menu's Paste entry. Qt 6.4 names none of the entries, so it is
+// found by its (translated) text, which the shortcut follows after a tab.
+QAction* PasteAction(const QMenu* menu)
+{
+    if (auto* named = menu->findChild<QAction*>(QStringLiteral("edit-paste")))
+        return named;
+    const QString paste = QLineEdit::tr("&Paste");
+    for (QAction* action : menu->actions())
+        if (action->text() == paste || action->text().startsWith(paste + QLatin1Char('\t')))
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+UpperCaseField::UpperCaseField(QWidget* parent)
+    : QLineEdit(parent)
+{
+}
+
+void UpperCaseField::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        PasteFrom(QClipboard::Clipboard);
+        event->accept();
+        return;
+    }
+    const QString upper = event->text().toUpper();
+    if (upper == event->text()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent cased(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+        event->nativeVirtualKey(), event->nativeModifiers(), upper, event->isAutoRepeat(), event->count());
+    QLineEdit::keyPressEvent(&cased);
+    event->setAccepted(cased.isAccepted());
+}
+
+void UpperCaseField::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString upper = event->commitString().toUpper();
+    if (upper == event->commitString()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent cased(event->preeditString(), event->attributes());
+    cased.setCommitString(upper, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&cased);
+    event->setAccepted(cased.isAccepted());
+}
+
+void UpperCaseField::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    if (QAction* paste = PasteAction(menu)) {
+        QObject::disconnect(paste, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(paste, &QAction::triggered, this, [this] { PasteFrom(QClipboard::Clipboard); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void UpperCaseField::mouseReleaseEvent(QMouseEvent* event)
+{
+    // Middle-click pastes the X11 selection.
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        PasteFrom(QClipboard::Selection);
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void UpperCaseField::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (!data || !data->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    QMimeData upper;
+    upper.setText(data->text().toUpper());
+    QDropEvent cased(event->position(), event->possibleActions(), &upper, event->buttons(),
+        event->modifiers(), event->type());
+    cased.setDropAction(event->dropAction());
+    QLineEdit::dropEvent(&cased);
+    event->setDropAction(cased.dropAction());
+    event->setAccepted(cased.isAccepted());
+}
+
+void UpperCaseField::PasteFrom(QClipboard::Mode mode)
+{
+    if (isReadOnly())
+        return;
+    const QString text = QGuiApplication::clipboard()->text(mode);
+    if (text.isEmpty() && !hasSelectedText())
+        return;
+    BreakUndoStep();
+    if (text.isEmpty()) {
+        del(); // pasting nothing over a selection deletes it
+        return;
+    }
+    // Committed as input-method text, which replaces the selection and reports
+    // like any other edit; a step of its own in the undo history, as a paste is.
+    QInputMethodEvent commit;
+    commit.setCommitString(text.toUpper());
+    QLineEdit::inputMethodEvent(&commit);
+    BreakUndoStep();
+}
+
+// The line edit's undo history starts a new step wherever the cursor moves, so a
+// move there and back ends the step at hand. (An empty field has nowhere to
+// move: a paste into it joins the edit before it.)
+void UpperCaseField::BreakUndoStep()
+{
+    if (text().isEmpty())
+        return;
+    const int cursor = cursorPosition();
+    const int selected = selectionStart();
+    const auto length = static_cast<int>(selectedText().size());
+    setCursorPosition(cursor > 0 ? cursor - 1 : cursor + 1);
+    if (selected >= 0)
+        setSelection(selected, length);
+    else
+        setCursorPosition(cursor);
+}
