@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 
 namespace {
@@ -42,6 +43,47 @@ void Paste(const QString& text)
 {
     QGuiApplication::clipboard()->setText(text);
     PressKey(Qt::Key_V, Qt::ControlModifier);
+}
+
+// Pastes into the focused field of glyph 1 by one of the ways text comes in:
+// Ctrl+V, a middle click (the selection), the context menu, a drop at the end.
+// The context menu's Paste is chosen in the next step, once the menu is up.
+void PasteBy(const QString& way, const QString& text)
+{
+    if (way == QLatin1String("clipboard")) {
+        Paste(text);
+    } else if (way == QLatin1String("selection")) {
+        QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+        ClickAt(11, { 115, 12 }, Qt::MiddleButton);
+    } else if (way == QLatin1String("context menu")) {
+        QGuiApplication::clipboard()->setText(text);
+        ClickAt(11, FieldPoint, Qt::RightButton);
+    } else if (way == QLatin1String("drop")) {
+        QWidget* field = EditorWidget(11);
+        QMimeData data;
+        data.setText(text);
+        const QPointF at(115, 12);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(field, &enter);
+        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(field, &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(field, &drop);
+    }
+}
+
+void FinishPasteBy(const QString& way)
+{
+    if (way != QLatin1String("context menu"))
+        return;
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(QStringLiteral("&Paste")))
+            paste = action;
+    QVERIFY(paste && paste->isEnabled());
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(paste).center());
 }
 
 } // namespace
@@ -158,30 +200,71 @@ private slots:
         RunEditorWith(checked);
     }
 
-    // A paste is upper-cased, decoded, and one step of the field's undo history.
+    // A paste is upper-cased, cut at its first line break, decoded, and one step of
+    // the field's undo history, whichever way the text comes in. A middle click and
+    // a drop insert where they point, so they replace no selection.
     void pasteIsUpperCasedDecodedAndUndoable_data()
     {
+        QTest::addColumn<QString>("way");
         QTest::addColumn<bool>("replaceAll");
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("glyph");
-        QTest::newRow("behind typed text") << false << "&H"
+        QTest::addColumn<QString>("rest"); // pasted behind the text, and not taken in
+        for (const char* way : { "clipboard", "selection", "context menu", "drop" }) {
+            const auto row = [way](const char* name) { return &QTest::addRow("%s: %s", way, name); };
+            const bool replaces = QByteArray(way) == "clipboard" || QByteArray(way) == "context menu";
+            const bool pastesNothing = QByteArray(way) == "clipboard"; // the menu's Paste needs text
+            *row("behind typed text") << way << false << "&H"
+                                      << "&H0A0B0C"
+                                      << "&H0A0B0C000000" << QString();
+            *row("line end at the end") << way << false << "&H"
+                                        << "&H0A0B0C"
+                                        << "&H0A0B0C000000"
+                                        << "\n";
+            *row("line end in the middle") << way << false << "&H"
                                            << "&H0A0B0C"
-                                           << "&H0A0B0C000000";
-        QTest::newRow("over the whole text") << true << " "
-                                             << "&H01"
-                                             << "&H010000000000";
-        QTest::newRow("nothing over the whole text deletes it") << true << " "
-                                                                << "" << Empty;
+                                           << "&H0A0B0C000000"
+                                           << "\n0D0E0F\n";
+            *row("CR LF") << way << false << "&H"
+                          << "&H0A0B0C"
+                          << "&H0A0B0C000000"
+                          << "\r\n";
+            *row("CR alone") << way << false << "&H"
+                             << "&H0A"
+                             << "&H0A0000000000"
+                             << "\r0B";
+            *row("a tab stays") << way << false << "&H"
+                                << "&H0A\t0B"
+                                << "&H0A00B0000000" << QString();
+            if (!replaces)
+                continue;
+            *row("over the whole text") << way << true << " "
+                                        << "&H01"
+                                        << "&H010000000000" << QString();
+            *row("a split form with CR LF over the whole text") << way << true << " "
+                                                                << "456789AB 00000123"
+                                                                << "&H0123456789AB"
+                                                                << "\r\n";
+            if (pastesNothing)
+                *row("nothing over the whole text deletes it") << way << true << " "
+                                                               << "" << Empty << QString();
+            *row("only a line break over the whole text deletes it") << way << true << " "
+                                                                     << "" << Empty << "\r\n";
+        }
     }
 
     void pasteIsUpperCasedDecodedAndUndoable()
     {
+        QFETCH(QString, way);
         QFETCH(bool, replaceAll);
         QFETCH(QString, before);
         QFETCH(QString, after);
         QFETCH(QString, glyph);
-        const QString pasted = after.mid(replaceAll ? 0 : before.size()).toLower();
+        QFETCH(QString, rest);
+        const QString pasted = after.mid(replaceAll ? 0 : before.size()).toLower() + rest;
+        if (way == QLatin1String("selection") && !QGuiApplication::clipboard()->supportsSelection())
+            QSKIP("this platform has no selection to paste from");
         RunEditorWith({
             [=] {
                 ClickAt(11, FieldPoint);
@@ -192,7 +275,8 @@ private slots:
                     TypeText(before);
                 }
             },
-            [=] { Paste(pasted); },
+            [=] { PasteBy(way, pasted); },
+            [=] { FinishPasteBy(way); },
             [=] {
                 QCOMPARE(FieldString(1), after);
                 QCOMPARE(ShownHexForm(1), glyph);

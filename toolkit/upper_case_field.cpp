@@ -11,6 +11,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace {
 
 // The standard menu's Paste entry. Qt 6.4 names none of the entries, so it is
@@ -24,6 +26,16 @@ QAction* PasteAction(const QMenu* menu)
         if (action->text() == paste || action->text().startsWith(paste + QLatin1Char('\t')))
             return action;
     return nullptr;
+}
+
+// A single-line field never holds a line break: text coming in is cut at its
+// first one (CR, LF or CR LF), as a line copied with its line end from a terminal
+// or an editor means the line. Tabs and every other character stay.
+QString FirstLine(const QString& text)
+{
+    const auto end = std::find_if(text.cbegin(), text.cend(),
+        [](QChar character) { return character == QLatin1Char('\n') || character == QLatin1Char('\r'); });
+    return text.left(end - text.cbegin());
 }
 
 } // namespace
@@ -94,11 +106,13 @@ void UpperCaseField::dropEvent(QDropEvent* event)
         return;
     }
     QMimeData upper;
-    upper.setText(data->text().toUpper());
+    upper.setText(FirstLine(data->text()).toUpper());
     QDropEvent cased(event->position(), event->possibleActions(), &upper, event->buttons(),
         event->modifiers(), event->type());
     cased.setDropAction(event->dropAction());
+    BreakUndoStep(); // a drop is a step of its own, as a paste is
     QLineEdit::dropEvent(&cased);
+    BreakUndoStep();
     event->setDropAction(cased.dropAction());
     event->setAccepted(cased.isAccepted());
 }
@@ -107,7 +121,7 @@ void UpperCaseField::PasteFrom(QClipboard::Mode mode)
 {
     if (isReadOnly())
         return;
-    const QString text = QGuiApplication::clipboard()->text(mode);
+    const QString text = FirstLine(QGuiApplication::clipboard()->text(mode));
     if (text.isEmpty() && !hasSelectedText())
         return;
     BreakUndoStep();
