@@ -4,9 +4,11 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
 # Debian packages that building and testing need.
+# The fonts are the families the field-font tests fit codes in.
 PACKAGES = cmake g++ make qt6-base-dev qt6-qpa-plugins \
            xvfb openbox xdotool xclip x11-utils imagemagick \
-           desktop-file-utils appstream dpkg-dev file
+           desktop-file-utils appstream dpkg-dev file \
+           fonts-dejavu-core fonts-liberation2 fonts-freefont-ttf
 SUDO = $(if $(filter 0,$(shell id -u)),,sudo)
 
 .PHONY: deps build run test clean

@@ -6,6 +6,11 @@
 #include "program.h"
 #include "toolkit.h"
 
+#include <string_view>
+#include <vector>
+
+using namespace std::literals;
+
 void EncodeGlyph(GlyphIndex glyph)
 {
     SetFieldText(FieldOf(glyph), GlyphHexForm(glyph));
@@ -23,4 +28,17 @@ void ToggleNotation(GlyphIndex glyph)
 {
     const int field = FieldOf(glyph);
     SetFieldText(field, ToggledNotation(FieldText(field)));
+}
+
+// The widest codes: each form written with one digit throughout, for every digit,
+// since which digit is widest depends on the font. (A split form's high word
+// always starts with four zeros.)
+void FitCodesInField(GlyphIndex glyph)
+{
+    std::vector<CodeText> widest;
+    for (const char32_t digit : U"0123456789ABCDEF"sv) {
+        widest.push_back(U"&H" + CodeText(12, digit));
+        widest.push_back(CodeText(8, digit) + U" 0000" + CodeText(4, digit));
+    }
+    FitFieldFont(FieldOf(glyph), widest);
 }

@@ -478,6 +478,17 @@ void SetFieldText(int field, std::u32string_view text)
         widget->setText(ToQString(text)); // setText raises textChanged only, never textEdited
 }
 
+void FitFieldFont(int field, const std::vector<std::u32string>& texts)
+{
+    auto* widget = dynamic_cast<UpperCaseField*>(Find(Fields, field));
+    if (!widget)
+        return;
+    QStringList whole;
+    for (const std::u32string& text : texts)
+        whole.append(ToQString(text));
+    widget->KeepWhole(whole);
+}
+
 // Events
 
 EventKind WaitForEvent()

@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct Colour {
     int red, green, blue; // 0-255 each
@@ -42,6 +43,11 @@ void EndDrawing();
 bool CreateField(int number, int x, int y, int width, int height, std::u32string_view text, bool upperCase);
 std::u32string FieldText(int field);
 void SetFieldText(int field, std::u32string_view text);
+void FitFieldFont(int field,
+    const std::vector<std::u32string>&
+        texts); // an upper-case field's font:
+                // the user's, made smaller and then narrower until every text shows whole, never below a
+                // readable size (digits 7 pixels high); refitted when the desktop font changes
 
 // Events
 enum class EventKind { Widget, Close };

@@ -2,6 +2,7 @@
 // The upper-casing text field: every way text comes in, upper-cased.
 #include "upper_case_field.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -10,8 +11,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -38,11 +42,37 @@ QString FirstLine(const QString& text)
     return text.left(end - text.cbegin());
 }
 
+// The line edit keeps this many pixels between its contents rectangle and the
+// text on either side (a fixed margin inside Qt's line edit).
+constexpr int LineEditMargin = 2;
+// The smallest height of a digit that stays easy to read, in device-independent pixels.
+constexpr qreal ReadableDigitHeight = 7;
+
+qreal WidestAdvance(const QFont& font, const QStringList& texts)
+{
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    return widest;
+}
+
+// The smallest pixel size of the font whose digits are readable, from the
+// digits' height at a size large enough that hinting does not round it.
+int ReadablePixelSize(QFont font)
+{
+    constexpr int Large = 200;
+    font.setPixelSize(Large);
+    const qreal height = QFontMetricsF(font).tightBoundingRect(QStringLiteral("0123456789")).height();
+    return height > 0 ? static_cast<int>(std::ceil(ReadableDigitHeight * Large / height)) : 1;
+}
+
 } // namespace
 
 UpperCaseField::UpperCaseField(QWidget* parent)
     : QLineEdit(parent)
 {
+    QObject::connect(qApp, &QGuiApplication::fontChanged, this, &UpperCaseField::FitFont);
 }
 
 void UpperCaseField::keyPressEvent(QKeyEvent* event)
@@ -115,6 +145,57 @@ void UpperCaseField::dropEvent(QDropEvent* event)
     BreakUndoStep();
     event->setDropAction(cased.dropAction());
     event->setAccepted(cased.isAccepted());
+}
+
+void UpperCaseField::KeepWhole(const QStringList& texts)
+{
+    wholeTexts = texts;
+    FitFont();
+}
+
+// The field's own font no longer follows the desktop's by itself: a new desktop
+// font or style is fitted anew.
+bool UpperCaseField::event(QEvent* event)
+{
+    const bool handled = QLineEdit::event(event);
+    if (event->type() == QEvent::StyleChange)
+        FitFont();
+    return handled;
+}
+
+// The width the line edit shows text in without scrolling it: its contents
+// rectangle less the text margins and its own margin on either side.
+qreal UpperCaseField::TextRoom() const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    return contents.marginsRemoved(textMargins()).width() - 2 * LineEditMargin;
+}
+
+// The user's font as it is when the texts fit; else the largest whole pixel size
+// below it at which they fit, but not below the readable size; and at that size,
+// the face narrowed (Qt takes a condensed face of the family, or scales the
+// glyphs) until they fit. The line edit scrolls a text once its advance, rounded,
+// and a pixel for the cursor, exceed the room.
+void UpperCaseField::FitFont()
+{
+    if (wholeTexts.isEmpty())
+        return;
+    const qreal room = TextRoom();
+    const auto fits = [&](const QFont& font) { return qRound(WidestAdvance(font, wholeTexts)) + 1 <= room; };
+    QFont font = QApplication::font(this);
+    if (!fits(font)) {
+        const int user = QFontInfo(font).pixelSize();
+        const int readable = std::min(user, ReadablePixelSize(font));
+        int pixels = user;
+        do
+            font.setPixelSize(pixels--);
+        while (!fits(font) && pixels >= readable);
+        for (int stretch = 99; !fits(font) && stretch >= 50; --stretch)
+            font.setStretch(stretch);
+    }
+    setFont(font);
 }
 
 void UpperCaseField::PasteFrom(QClipboard::Mode mode)

@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QLineEdit>
+#include <QStringList>
 
 // Text is upper-cased on its way in (typed keys, input-method commits, every kind
 // of paste, drops), so each edit stays one ordinary step of the line edit's own
@@ -13,14 +14,23 @@ class UpperCaseField : public QLineEdit {
 public:
     explicit UpperCaseField(QWidget* parent);
 
+    // Fits the font so that each of these texts shows whole, now and whenever the
+    // desktop font changes.
+    void KeepWhole(const QStringList& texts);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void PasteFrom(QClipboard::Mode mode);
     void BreakUndoStep();
+    void FitFont();
+    qreal TextRoom() const;
+
+    QStringList wholeTexts;
 };

@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: MIT
+// Every code the program writes shows whole in its field, with the user's font
+// family at any size, at the scale factor the test runs under.
+#include "editor_driver.h"
+#include "toolkit.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTest>
+
+namespace {
+
+// The widest codes of each form, for every digit, and the two of the README.
+QStringList Codes()
+{
+    QStringList codes { QStringLiteral("00000000 00000000"), QStringLiteral("&HFFFFFFFFFFFF") };
+    for (const QChar digit : QStringLiteral("0123456789ABCDEF")) {
+        codes.append(QStringLiteral("&H") + QString(12, digit));
+        codes.append(QString(8, digit) + QStringLiteral(" 0000") + QString(4, digit));
+    }
+    return codes;
+}
+
+// How high the digits are drawn, from their outlines, which no hinting rounds.
+qreal DigitHeight(const QFont& font)
+{
+    QPainterPath digits;
+    digits.addText(0, 0, font, QStringLiteral("0123456789"));
+    return digits.boundingRect().height();
+}
+
+QLineEdit* Field(int glyph)
+{
+    return qobject_cast<QLineEdit*>(EditorWidget(glyph + 10));
+}
+
+// Where the line edit shows text: its contents rectangle less the text margins.
+QRect ContentRect(QLineEdit* field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    return field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field).marginsRemoved(
+        field->textMargins());
+}
+
+// Shows the text as the program writes it, selected from its start to its end
+// and painted, so that the line edit has scrolled as it would on screen; then
+// gives the x of the text's left edge and of its right edge in the field. (The
+// line edit reports a position as a rectangle centred on it.)
+std::pair<qreal, qreal> ShownEdges(QLineEdit* field, const QString& text)
+{
+    SetFieldText(field->objectName().mid(7).toInt(), text.toStdU32String());
+    field->setSelection(0, int(text.size())); // the cursor ends behind the last character
+    field->grab();
+    const QRectF start = field->inputMethodQuery(Qt::ImAnchorRectangle).toRectF();
+    const QRectF end = field->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+    return { start.center().x(), end.center().x() };
+}
+
+} // namespace
+
+class TestFieldFont : public QObject {
+    Q_OBJECT
+
+private slots:
+    void codesShowWhole_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<qreal>("points");
+        QTest::addColumn<QString>("changedFamily"); // the desktop font set while running, if any
+        QTest::addColumn<qreal>("changedPoints");
+        for (const char* family : { "DejaVu Sans", "DejaVu Sans Mono", "Liberation Sans", "Liberation Serif",
+                 "Liberation Mono", "FreeSans", "FreeMono" }) {
+            for (const qreal points : { 6.0, 9.0, 11.0, 14.0, 20.0 })
+                QTest::addRow("%s %gpt", family, points) << family << points << QString() << 0.0;
+        }
+        QTest::newRow("DejaVu Sans 9pt, then Liberation Sans 16pt while running")
+            << "DejaVu Sans" << 9.0 << "Liberation Sans" << 16.0;
+        QTest::newRow("Liberation Serif 20pt, then FreeSans 8pt while running")
+            << "Liberation Serif" << 20.0 << "FreeSans" << 8.0;
+    }
+
+    void codesShowWhole()
+    {
+        QFETCH(QString, family);
+        QFETCH(qreal, points);
+        QFETCH(QString, changedFamily);
+        QFETCH(qreal, changedPoints);
+        const QFont original = QApplication::font();
+        QFont user(family);
+        user.setPointSizeF(points);
+        QCOMPARE(QFontInfo(user).family(), family); // the family is installed
+        QApplication::setFont(user);
+        const auto check = [=](const QString& family, const QFont& user) {
+            for (int glyph = 0; glyph < 8; ++glyph) {
+                QLineEdit* field = Field(glyph);
+                QVERIFY(field);
+                QCOMPARE(field->size(), QSize(120, 25));
+                const QFont font = field->font();
+                QCOMPARE(QFontInfo(font).family(), family);
+                const QFontMetricsF metrics(font);
+                const qreal digits = DigitHeight(font);
+                QVERIFY2(digits >= std::min(7.0, DigitHeight(user)),
+                    qPrintable(QStringLiteral("digits are %1 px high").arg(digits)));
+                const QRect content = ContentRect(field);
+                for (const QString& code : Codes()) {
+                    // The line edit's own rule: the rounded advance and a pixel for
+                    // the cursor within the contents less its 2-pixel margins.
+                    const qreal advance = metrics.horizontalAdvance(code);
+                    QVERIFY2(qRound(advance) + 1 <= content.width() - 4,
+                        qPrintable(QStringLiteral("%1 is %2 px wide, the field shows %3 px")
+                                       .arg(code)
+                                       .arg(advance)
+                                       .arg(content.width() - 4)));
+                    const auto [first, last] = ShownEdges(field, code);
+                    QVERIFY2(first >= content.left() && last <= content.left() + content.width(),
+                        qPrintable(QStringLiteral("%1 shows from x %2 to %3, the contents from %4 to %5")
+                                       .arg(code)
+                                       .arg(first)
+                                       .arg(last)
+                                       .arg(content.left())
+                                       .arg(content.right())));
+                }
+                // Longer text than a code still scrolls: its start goes out of sight.
+                const auto [first, last] = ShownEdges(field, QStringLiteral("&H0123456789AB0123456789AB0123"));
+                QVERIFY(first < content.left());
+                QVERIFY(last <= content.right());
+                SetFieldText(glyph + 10, U" ");
+            }
+        };
+        std::vector<EditorStep> steps { [=] { check(family, user); } };
+        if (!changedFamily.isEmpty()) {
+            QFont changed(changedFamily);
+            changed.setPointSizeF(changedPoints);
+            steps.push_back([=] { QApplication::setFont(changed); });
+            steps.push_back([=] { check(changedFamily, changed); });
+        }
+        QCOMPARE(RunEditorWith(steps), 0);
+        QApplication::setFont(original);
+    }
+};
+
+QTEST_MAIN(TestFieldFont)
+#include "tst_fieldfont.moc"
