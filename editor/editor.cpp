@@ -44,6 +44,13 @@ int FieldTop(GlyphIndex glyph)
     return glyph < 4 ? 2 * GlyphPixelHeight + 25 : 2 * GlyphPixelHeight + 60;
 }
 
+// A translated text with its "%1" replaced by the number.
+std::string WithNumber(std::string text, const std::string& number)
+{
+    const auto at = text.find("%1");
+    return at == std::string::npos ? text : text.replace(at, 2, number);
+}
+
 void CreateWidgets()
 {
     for (GlyphIndex glyph = 0; glyph < GlyphCount; ++glyph)
@@ -55,13 +62,15 @@ void CreateWidgets()
         FitCodesInField(glyph);
     // Users count the glyphs from 1.
     for (GlyphIndex glyph = 0; glyph < GlyphCount; ++glyph) {
-        const std::string name = "Glyph " + std::to_string(glyph + 1);
-        DescribeWidget(CanvasOf(glyph), name + " pattern",
-            "6 by 8 dots. Click a dot to switch it, double-click to invert the glyph, "
-            "right-click to switch the code between its two notations.");
-        DescribeWidget(FieldOf(glyph), name + " code",
-            "The glyph's code, &H and 12 hexadecimal digits. Typing or pasting a code "
-            "redraws the glyph.");
+        const std::string number = std::to_string(glyph + 1);
+        DescribeWidget(CanvasOf(glyph), WithNumber(Translate("Editor", "Glyph %1 pattern"), number),
+            Translate("Editor",
+                "6 by 8 dots. Click a dot to switch it, double-click to invert the glyph, "
+                "right-click to switch the code between its two notations."));
+        DescribeWidget(FieldOf(glyph), WithNumber(Translate("Editor", "Glyph %1 code"), number),
+            Translate("Editor",
+                "The glyph's code, &H and 12 hexadecimal digits. Typing or pasting a code "
+                "redraws the glyph."));
     }
 }
 

@@ -44,8 +44,9 @@ QRect ContentRect(QLineEdit* field)
     QStyleOptionFrame option;
     option.initFrom(field);
     option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
-    return field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field).marginsRemoved(
-        field->textMargins());
+    return field->style()
+        ->subElementRect(QStyle::SE_LineEditContents, &option, field)
+        .marginsRemoved(field->textMargins());
 }
 
 // Shows the text as the program writes it, selected from its start to its end
@@ -127,7 +128,8 @@ private slots:
                                        .arg(content.right())));
                 }
                 // Longer text than a code still scrolls: its start goes out of sight.
-                const auto [first, last] = ShownEdges(field, QStringLiteral("&H0123456789AB0123456789AB0123"));
+                const auto [first, last]
+                    = ShownEdges(field, QStringLiteral("&H0123456789AB0123456789AB0123"));
                 QVERIFY(first < content.left());
                 QVERIFY(last <= content.right());
                 SetFieldText(glyph + 10, U" ");

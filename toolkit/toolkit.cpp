@@ -4,6 +4,7 @@
 // queue holds a report. The program sees nothing of Qt but those reports.
 #include "toolkit.h"
 
+#include "language.h"
 #include "upper_case_field.h"
 
 #include <QAccessible>
@@ -296,8 +297,10 @@ void StartToolkit(const char* programName, const char* applicationId)
     ProgramName = programName;
     ApplicationId = QString::fromUtf8(applicationId);
     QAccessible::installFactory(AccessibleCanvas);
-    if (QApplication::instance())
+    if (QApplication::instance()) {
+        LoadCatalogues();
         return; // already made by whoever runs us (a test, say)
+    }
     qInstallMessageHandler(FilterMessages);
     static int argc = 1;
     static char name[64];
@@ -305,6 +308,7 @@ void StartToolkit(const char* programName, const char* applicationId)
     static char* argv[] = { name, nullptr };
     OwnedApplication = new QApplication(argc, argv);
     QGuiApplication::setDesktopFileName(ApplicationId);
+    LoadCatalogues();
 }
 
 void DescribeWidget(int number, std::string_view name, std::string_view description)
@@ -354,6 +358,7 @@ void EndToolkit()
     PendingReports.clear();
     OpenDrawing = {};
     QAccessible::removeFactory(AccessibleCanvas);
+    UnloadCatalogues();
     if (OwnedApplication) {
         delete OwnedApplication;
         OwnedApplication = nullptr;

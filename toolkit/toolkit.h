@@ -25,6 +25,9 @@ bool OpenWindow(int number, int clientWidth, int clientHeight,
 void EndToolkit(); // destroys the window and every widget
 void DescribeWidget(int number, std::string_view name,
     std::string_view description); // a canvas's or field's name for assistive technology
+std::string Translate(const char* context,
+    const char* text); // UTF-8 text in the user's language,
+                       // from the catalogues that StartToolkit loads (the text itself when there is none)
 
 // Canvases: borderless, never focused, each retaining a true-colour image that is
 // white at creation and shown whenever the window system asks for it.
