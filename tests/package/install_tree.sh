@@ -59,6 +59,11 @@ if [ -f "$desktop" ]; then
     grep -qx "Icon=$id" "$desktop" || fail "$desktop does not name the icon $id"
     grep -qx "Exec=dotwright" "$desktop" || fail "$desktop does not start dotwright"
     grep -qx "Name=Dotwright" "$desktop" || fail "$desktop is not named Dotwright"
+    for language in de fr; do
+        for key in GenericName Comment Keywords; do
+            grep -q "^$key\[$language\]=." "$desktop" || fail "$desktop has no $key in the language $language"
+        done
+    done
 fi
 metainfo=$share/metainfo/$id.metainfo.xml
 if [ -f "$metainfo" ]; then
@@ -67,6 +72,14 @@ if [ -f "$metainfo" ]; then
         || fail "$metainfo does not launch $id.desktop"
     newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n1 | cut -d'"' -f2)
     [ "$newest" = "$version" ] || fail "the newest release in $metainfo is '$newest', the project is $version"
+    # The summary and every paragraph of the description in each language.
+    english=$(sed -n '/<description>/,/<\/description>/p' "$metainfo" | grep -c '<p>')
+    for language in de fr; do
+        grep -q "<summary xml:lang=\"$language\">" "$metainfo" || fail "$metainfo has no summary in the language $language"
+        count=$(sed -n '/<description>/,/<\/description>/p' "$metainfo" | grep -c "<p xml:lang=\"$language\">")
+        [ "$count" = 3 ] && [ "$english" -ge 3 ] \
+            || fail "$metainfo describes the program in $count paragraphs in the language $language, $english in English"
+    done
 fi
 
 if [ "$failures" -ne 0 ]; then
