@@ -129,8 +129,11 @@ close_program() {
     if xsession_wait_for 5 process_ended; then
         wait "$app"
         local status=$?
-        ((status == 0)) && pass "with LANG=$1 the program ends with status 0" \
-            || fail "with LANG=$1 the program ends with status 0 (status $status)"
+        if ((status == 0)); then
+            pass "with LANG=$1 the program ends with status 0"
+        else
+            fail "with LANG=$1 the program ends with status 0 (status $status)"
+        fi
     else
         fail "with LANG=$1 the program ends when its window is closed"
         xsession_end "$app"
