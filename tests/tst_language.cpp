@@ -31,8 +31,8 @@ Words WordsOf(const QString& locale)
         return { QStringLiteral("Motif du glyphe 1"), QStringLiteral("Code du glyphe 8"),
             QStringLiteral("Une grille de 6 points sur 8."), QStringLiteral("Le code du glyphe : &H"),
             QStringLiteral("Coller") };
-    Words english { QStringLiteral("Glyph 1 pattern"), QStringLiteral("Glyph 8 code"), QStringLiteral("6 by 8 dots."),
-        QStringLiteral("The glyph's code, &H"), QStringLiteral("Paste") };
+    Words english { QStringLiteral("Glyph 1 pattern"), QStringLiteral("Glyph 8 code"),
+        QStringLiteral("6 by 8 dots."), QStringLiteral("The glyph's code, &H"), QStringLiteral("Paste") };
     if (locale.startsWith(QLatin1String("fi")))
         english.paste = QStringLiteral("Liitä"); // Qt has Finnish words, the program none
     return english;

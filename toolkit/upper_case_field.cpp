@@ -72,7 +72,9 @@ int ReadablePixelSize(QFont font)
 UpperCaseField::UpperCaseField(QWidget* parent)
     : QLineEdit(parent)
 {
-    QObject::connect(qApp, &QGuiApplication::fontChanged, this, &UpperCaseField::FitFont);
+    // Qt tells windows, not the widgets in them, that the desktop font changed.
+    if (parent)
+        parent->window()->installEventFilter(this);
 }
 
 void UpperCaseField::keyPressEvent(QKeyEvent* event)
@@ -161,6 +163,13 @@ bool UpperCaseField::event(QEvent* event)
     if (event->type() == QEvent::StyleChange)
         FitFont();
     return handled;
+}
+
+bool UpperCaseField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ApplicationFontChange)
+        FitFont();
+    return QLineEdit::eventFilter(watched, event);
 }
 
 // The width the line edit shows text in without scrolling it: its contents
