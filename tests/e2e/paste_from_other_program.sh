@@ -90,7 +90,8 @@ glyph_shown() {
     shift
     rm -f "$expect"
     expect_glyph "$expect" "$glyph" "$@"
-    xsession_screenshot "$work/shot.png" && xsession_client_pixels "$work/shot.png" "$work/client.ppm" \
+    # The window may still be moving to the centre of the screen: where it is now.
+    xsession_geometry "$LAYOUT_WINDOW" && xsession_screenshot "$work/shot.png" && xsession_client_pixels "$work/shot.png" "$work/client.ppm" \
         && xsession_check_pixels "$work/client.ppm" "$expect" "$expect.diff"
 }
 
