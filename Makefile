@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
 # Debian packages that building and testing need.
-PACKAGES = cmake g++ make qt6-base-dev qt6-qpa-plugins \
+PACKAGES = cmake g++ make qt6-base-dev qt6-base-private-dev qt6-qpa-plugins \
            xvfb openbox xdotool xclip x11-utils imagemagick \
            desktop-file-utils appstream dpkg-dev file
 SUDO = $(if $(filter 0,$(shell id -u)),,sudo)
