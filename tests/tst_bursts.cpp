@@ -4,6 +4,7 @@
 #include "editor_driver.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -220,6 +221,26 @@ private slots:
             QVERIFY2(seen.glyphs == paced.glyphs, how);
             QCOMPARE(seen.focus, paced.focus);
         }
+    }
+
+    // Text from an input method (a compose sequence, a character picker) goes to
+    // the focused widget directly; it too waits behind a click still to be handled.
+    void inputMethodTextWaitsBehindAClick()
+    {
+        QString field;
+        const int status = RunEditorWith({
+            [] { Perform<QWindowSystemInterface::SynchronousDelivery>(Click(11, InField)); },
+            [] {
+                Perform<QWindowSystemInterface::SynchronousDelivery>(Click(3, Cell(0, 0)));
+                QInputMethodEvent commit;
+                commit.setCommitString(QStringLiteral("5"));
+                QVERIFY(QGuiApplication::focusObject());
+                QCoreApplication::sendEvent(QGuiApplication::focusObject(), &commit);
+            },
+            [&field] { field = FieldString(1); },
+        });
+        QCOMPARE(status, 0);
+        QCOMPARE(field, QStringLiteral("&H0100000000005"));
     }
 };
 

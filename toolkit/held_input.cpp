@@ -49,8 +49,8 @@ struct HeldEvent {
 class ReplayedMouseEvent : public QMouseEvent {
 public:
     explicit ReplayedMouseEvent(const PointerRecord& record)
-        : QMouseEvent(record.type, record.position, record.scenePosition, record.globalPosition, record.button,
-            record.buttons, record.modifiers, record.device)
+        : QMouseEvent(record.type, record.position, record.scenePosition, record.globalPosition,
+            record.button, record.buttons, record.modifiers, record.device)
     {
         m_doubleClick = record.doubleClick;
         setTimestamp(record.timestamp);
@@ -121,8 +121,8 @@ void HoldDrop(QWindow* window, QDropEvent* drop)
     if (const QMimeData* data = drop->mimeData())
         for (const QString& format : data->formats())
             held.dropData->setData(format, data->data(format));
-    held.event = std::make_unique<QDropEvent>(drop->position(), drop->possibleActions(), held.dropData.get(),
-        drop->buttons(), drop->modifiers());
+    held.event = std::make_unique<QDropEvent>(
+        drop->position(), drop->possibleActions(), held.dropData.get(), drop->buttons(), drop->modifiers());
     static_cast<QDropEvent*>(held.event.get())->setDropAction(drop->proposedAction());
     const QWidget* target = QApplication::widgetAt(window->mapToGlobal(drop->position().toPoint()));
     if (target && target->acceptDrops() && held.dropData->hasText())
@@ -134,6 +134,8 @@ void HoldDrop(QWindow* window, QDropEvent* drop)
 
 // Which events are the user's input, by the object they are sent to: the
 // window-system events come to a window, input-method text to the focus widget.
+// (The shortcut check ahead of a key changes nothing and passes; the key is
+// checked again when it is delivered.)
 bool IsUserInput(const QObject* receiver, const QEvent* event)
 {
     switch (event->type()) {
@@ -146,8 +148,7 @@ bool IsUserInput(const QObject* receiver, const QEvent* event)
     case QEvent::KeyRelease:
     case QEvent::ContextMenu:
     case QEvent::Drop: return receiver->isWindowType();
-    case QEvent::InputMethod:
-    case QEvent::ShortcutOverride: return receiver->isWidgetType();
+    case QEvent::InputMethod: return receiver->isWidgetType();
     default: return false;
     }
 }
@@ -159,10 +160,6 @@ protected:
         if (Delivering || !IsUserInput(receiver, event) || !(InputHeld() || ProgramBusy()))
             return false;
         switch (event->type()) {
-        case QEvent::ShortcutOverride:
-            // Asked ahead of a key. Left unanswered, the key comes on to its window
-            // and is held there; it is asked again when the key is delivered.
-            return true;
         case QEvent::MouseButtonDblClick:
             // Sent right after the press it belongs to, which is held already.
             for (auto held = Held.rbegin(); held != Held.rend(); ++held)
@@ -171,7 +168,9 @@ protected:
                     break;
                 }
             break;
-        case QEvent::Drop: HoldDrop(static_cast<QWindow*>(receiver), static_cast<QDropEvent*>(event)); return true;
+        case QEvent::Drop:
+            HoldDrop(static_cast<QWindow*>(receiver), static_cast<QDropEvent*>(event));
+            return true;
         default: break;
         }
         HeldEvent held;
