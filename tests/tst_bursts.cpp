@@ -2,6 +2,8 @@
 // Input that comes in a burst ends exactly as the same actions one at a time:
 // clicks, keys and Tab queued together before the program may handle any of them.
 #include "editor_driver.h"
+#include "glyph_store.h"
+#include "toolkit.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -70,7 +72,7 @@ Actions Joined(std::initializer_list<Actions> parts)
 }
 
 constexpr QPoint InField(60, 12);
-QPoint Cell(int column, int row)
+QPoint CellCentre(int column, int row)
 {
     return { 20 * column + 10, 20 * row + 10 };
 }
@@ -183,18 +185,18 @@ private slots:
             int glyph;
             const char* field;
         } rows[] = {
-            { "click then key", focusField1, Joined({ { Click(3, Cell(0, 0)) }, Typing("5") }), 1,
+            { "click then key", focusField1, Joined({ { Click(3, CellCentre(0, 0)) }, Typing("5") }), 1,
                 "&H0100000000005" },
-            { "right click then key", Joined({ { Click(3, Cell(0, 0)) }, focusField1 }),
-                Joined({ { RightClick(3, Cell(0, 0)) }, Typing("7") }), 1, "00000000 000001007" },
-            { "double click then key", focusField1, Joined({ { DoubleClick(3, Cell(1, 1)) }, Typing("9") }),
-                1, "&HFFFFFFFFFFFF9" },
+            { "right click then key", Joined({ { Click(3, CellCentre(0, 0)) }, focusField1 }),
+                Joined({ { RightClick(3, CellCentre(0, 0)) }, Typing("7") }), 1, "00000000 000001007" },
+            { "double click then key", focusField1,
+                Joined({ { DoubleClick(3, CellCentre(1, 1)) }, Typing("9") }), 1, "&HFFFFFFFFFFFF9" },
             { "field click, typing, canvas click, typing, Tab, typing", {},
-                Joined({ { Click(10, InField) }, Typing("&H8"), { Click(2, Cell(5, 0)) }, Typing("3"),
+                Joined({ { Click(10, InField) }, Typing("&H8"), { Click(2, CellCentre(5, 0)) }, Typing("3"),
                     { Key(Qt::Key_Tab) }, Typing("42") }),
                 0, "&H8000000000013" },
             { "edits of two fields around a click", { Click(10, InField) },
-                Joined({ Typing("&H01"), { Key(Qt::Key_Tab) }, Typing("&H02"), { Click(2, Cell(0, 1)) },
+                Joined({ Typing("&H01"), { Key(Qt::Key_Tab) }, Typing("&H02"), { Click(2, CellCentre(0, 1)) },
                     { Key(Qt::Key_Backtab) }, Typing("F") }),
                 0, "F" },
         };
@@ -231,7 +233,7 @@ private slots:
         const int status = RunEditorWith({
             [] { Perform<QWindowSystemInterface::SynchronousDelivery>(Click(11, InField)); },
             [] {
-                Perform<QWindowSystemInterface::SynchronousDelivery>(Click(3, Cell(0, 0)));
+                Perform<QWindowSystemInterface::SynchronousDelivery>(Click(3, CellCentre(0, 0)));
                 QInputMethodEvent commit;
                 commit.setCommitString(QStringLiteral("5"));
                 QVERIFY(QGuiApplication::focusObject());
@@ -241,6 +243,20 @@ private slots:
         });
         QCOMPARE(status, 0);
         QCOMPARE(field, QStringLiteral("&H0100000000005"));
+    }
+
+    // The close command does not wait behind the input that came before it.
+    void closeEndsAtOnceWithInputWaiting()
+    {
+        const int status = RunEditorWith({ [] {
+            Perform<QWindowSystemInterface::SynchronousDelivery>(Click(3, CellCentre(0, 0)));
+            Perform<QWindowSystemInterface::SynchronousDelivery>(Click(3, CellCentre(1, 0)));
+            QVERIFY(EventWaiting());
+            EditorWidget(1)->close();
+        } });
+        QCOMPARE(status, 0);
+        QCOMPARE(GetCell(1, 0, 0), 0); // neither click was handled
+        QCOMPARE(GetCell(1, 1, 0), 0);
     }
 };
 
