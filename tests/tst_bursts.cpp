@@ -199,6 +199,10 @@ private slots:
                 Joined({ Typing("&H01"), { Key(Qt::Key_Tab) }, Typing("&H02"), { Click(2, CellCentre(0, 1)) },
                     { Key(Qt::Key_Backtab) }, Typing("F") }),
                 0, "F" },
+            { "click, the field's menu opened and closed, key", {},
+                Joined({ { Click(3, CellCentre(0, 0)), RightClick(11, InField), Key(Qt::Key_Escape) },
+                    Typing("5") }),
+                1, "&H0100000000005" },
         };
         for (const auto& row : rows)
             QTest::newRow(row.name) << row.setup << row.burst << row.glyph << QString::fromLatin1(row.field);
