@@ -6,7 +6,8 @@ CMAKE_FLAGS ?=
 # Debian packages that building and testing need.
 # qt6-tools-dev and qt6-l10n-tools compile the translations; Qt's own catalogue
 # (qt6-translations-l10n) and the fonts are for the tests of languages and field fonts.
-PACKAGES = cmake g++ make qt6-base-dev qt6-qpa-plugins qt6-tools-dev qt6-l10n-tools qt6-translations-l10n \
+PACKAGES = cmake g++ make qt6-base-dev qt6-base-private-dev qt6-qpa-plugins \
+           qt6-tools-dev qt6-l10n-tools qt6-translations-l10n \
            xvfb openbox xdotool xclip x11-utils imagemagick \
            desktop-file-utils appstream dpkg-dev file \
            fonts-dejavu-core fonts-liberation2 fonts-freefont-ttf

@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 #include <chrono>
@@ -128,7 +129,7 @@ void Queue(std::function<void()> input, QWidget* watched, std::vector<double>* s
 }
 
 struct Samples {
-    std::vector<double> leftClick, typed, rightClick, doubleClick, paste, clickAfterPaste, paintOnly;
+    std::vector<double> leftClick, typed, rightClick, doubleClick, burst, paste, clickAfterPaste, paintOnly;
     qsizetype pastedLength = 0; // what the field held after a paste
 };
 
@@ -163,6 +164,8 @@ QPoint CellCentre(int cell)
     return { 20 * (cell % 6) + 10, 20 * (cell / 6 % 8) + 10 };
 }
 
+const char Digits[] = "0123456789abcdefABCDEF";
+
 // The widgets a battery works on: glyph 0's canvas and field, and glyph 1's for
 // the paste.
 struct Subject {
@@ -172,6 +175,28 @@ struct Subject {
     QWidget* pasteCanvas;
     QLineEdit* pasteField;
 };
+
+// Queues 25 clicks and 25 digits with the window system, delivered together when
+// the event loop next runs, a second apart on the window system's clock.
+void QueueBurst(const Subject& s, int first)
+{
+    using Queued = QWindowSystemInterface::AsynchronousDelivery;
+    QWindow* window = s.window->windowHandle();
+    for (int k = 0; k < 25; ++k) {
+        const QPointF at = InWindow(s.canvas, CellCentre(first + k));
+        const QPointF global = window->mapToGlobal(at);
+        int& time = QTest::lastMouseTimestamp; // shared with the single inputs, so no two make a double click
+        time += 1000;
+        QWindowSystemInterface::handleMouseEvent<Queued>(
+            window, ulong(time++), at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent<Queued>(
+            window, ulong(time++), at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+        const char digit = Digits[(first + k) % 22];
+        for (const auto type : { QEvent::KeyPress, QEvent::KeyRelease })
+            QWindowSystemInterface::handleKeyEvent<Queued>(window, ulong(time++), type,
+                QChar::toUpper(char16_t(digit)), Qt::NoModifier, QString(QChar(digit)));
+    }
+}
 
 // How much one round asks of a subject.
 struct Plan {
@@ -203,7 +228,6 @@ void QueueBattery(const Subject& s, const Plan& plan, Samples& samples)
     // case, each decoded and painted, then twelve backspaces (untimed) to keep
     // the text short.
     Queue([=] { Click(s.field, { 60, 12 }); }, s.field);
-    static const char Digits[] = "0123456789abcdefABCDEF";
     for (int typed = 0, round = 0; typed < total; ++round) {
         for (int k = 0; k < 12 && typed < total; ++k, ++typed) {
             const char digit = Digits[(round * 5 + k * 7) % 22];
@@ -212,6 +236,14 @@ void QueueBattery(const Subject& s, const Plan& plan, Samples& samples)
         for (int k = 0; k < 12; ++k)
             Queue([=] { PressKey(s.window, Qt::Key_Backspace); }, s.canvas);
     }
+
+    // Bursts of 50 inputs queued at once, as they pile up while a program cannot
+    // run: 25 times a click on a cell and a digit typed into the focused field.
+    // The editor delivers them one report at a time; the floor as they come.
+    // Timed to the canvas's repaint once all of them are handled.
+    const int bursts = std::max(1, total / 50);
+    for (int i = 0; i < bursts; ++i)
+        Queue([=] { QueueBurst(s, i); }, s.canvas, i < std::max(1, warmup / 50) ? nullptr : &samples.burst);
 
     // 1 MiB pasted with Ctrl+V into another field, then one click on that glyph's
     // canvas, whose code replaces the whole text.
@@ -527,6 +559,8 @@ int main(int argc, char** argv)
     PrintRow("typed character in a field", editor.typed, floor.typed, false, 1.1, 100);
     PrintRow("right click (notation toggle)", editor.rightClick, floor.rightClick, false, 1.1, 0);
     PrintRow("left double click", editor.doubleClick, floor.doubleClick, false, 1.1, 0);
+    PrintRow("burst of 25 clicks and 25 typed digits sent at once, to the last repaint", editor.burst,
+        floor.burst, false, 1.1, 0);
     PrintRow(
         "48 squares painted, called directly (PaintCells)", editor.paintOnly, floor.paintOnly, false, 0, 0);
     PrintRow("paste of 1 MiB with Ctrl+V, the field then holds " + std::to_string(editor.pastedLength)

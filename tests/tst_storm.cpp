@@ -470,6 +470,7 @@ private:
         edits.fill(0);
         exactText.reset();
         keyboard = false;
+        typedBeforeTab = -1;
 
         // Every key on a field of a megabyte lays out its whole text anew; most
         // often the user replaces such a text soon.
@@ -505,8 +506,10 @@ private:
             CutAll();
         else if (kind < 960)
             TabKey();
-        else
+        else if (kind < 980)
             InputMethodCommit();
+        else
+            Burst();
 
         history.push_back(QStringLiteral("action %1: %2").arg(number).arg(description));
         if (history.size() > 6)
@@ -758,6 +761,44 @@ private:
         }
     }
 
+    // A click on a canvas and typing behind it, sent in one go: the keys come while
+    // the click's report waits, and must still land after its code. The model
+    // takes them in order; typed into the clicked glyph's field, they follow the
+    // code the click wrote, where setting a text leaves the cursor.
+    void Burst()
+    {
+        const int glyph = Between(0, Glyphs - 1);
+        Note(QStringLiteral("burst:"));
+        if (Chance(700))
+            LeftClick(CanvasPoint(glyph));
+        else
+            RightClick(CanvasPoint(glyph));
+        keyboard = true;
+        static constexpr char Characters[] = "0123456789ABCDEFabcdef&&Hh  ";
+        QString typed;
+        for (int count = Between(1, 6); count > 0; --count)
+            typed += QLatin1Char(Characters[Below(sizeof Characters - 1)]);
+        Note(QStringLiteral("typed ") + Shortened(typed));
+        for (const QChar character : typed)
+            TypeCharacter(character);
+        if (model.focus == glyph) {
+            exactText = { glyph, model.fields[glyph] + typed.toUpper() };
+            encoded[glyph] = false;
+        }
+        if (Chance(300)) {
+            typedBeforeTab = model.focus;
+            TabKey();
+            Note(QStringLiteral("typed 7"));
+            TypeCharacter(QStringLiteral("7"));
+            // Tab selects the whole text of the field it reaches, so the 7 replaces it.
+            if (model.focus >= 0) {
+                encoded[model.focus] = false;
+                if (model.focus == glyph || !exactText)
+                    exactText = { model.focus, QStringLiteral("7") };
+            }
+        }
+    }
+
     // Text committed by an input method, as a compose key or a character picker sends it.
     void InputMethodCommit()
     {
@@ -829,7 +870,7 @@ private:
         for (int glyph = 0; glyph < Glyphs; ++glyph) {
             const QString text = FieldString(glyph);
             if (edits[glyph] > 0) {
-                if (!keyboard || glyph != model.focus)
+                if (!keyboard || (glyph != model.focus && glyph != typedBeforeTab))
                     return QStringLiteral(
                         "field %1 reported an edit, but has not the focus or was not typed into")
                         .arg(glyph + 10);
@@ -853,7 +894,7 @@ private:
                 && text[same] == exactText->second[same])
                 ++same;
             return QStringLiteral(
-                "field %1 holds %2 after the paste, expected %3; from UTF-16 unit %4 on: %5 for %6")
+                "field %1 holds %2 after the edit, expected %3; from UTF-16 unit %4 on: %5 for %6")
                 .arg(exactText->first + 10)
                 .arg(Shortened(text), Shortened(exactText->second))
                 .arg(same)
@@ -908,6 +949,7 @@ private:
     std::array<int, Glyphs> edits {}; // edit reports of each field
     std::optional<std::pair<int, QString>> exactText;
     bool keyboard = false; // the action may edit the focused field
+    int typedBeforeTab = -1; // a burst may also have typed into the field it tabbed away from
     bool menuMissing = false;
 
     // The pointer

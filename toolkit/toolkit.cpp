@@ -4,6 +4,7 @@
 // queue holds a report. The program sees nothing of Qt but those reports.
 #include "toolkit.h"
 
+#include "held_input.h"
 #include "language.h"
 #include "upper_case_field.h"
 
@@ -44,6 +45,9 @@ class CanvasWidget;
 
 std::deque<Report> PendingReports;
 Report CurrentReport { EventKind::Close };
+// The program is handling a report (or has not begun to wait yet): user input
+// that comes now is held until it waits again.
+bool ProgramBusy = true;
 
 const char* ProgramName = "";
 QString ApplicationId; // names the desktop entry and the built-in icon
@@ -71,6 +75,10 @@ Qt::MouseButton LastPressButton = Qt::NoButton;
 
 void QueueReport(Report report)
 {
+    if (report.kind == EventKind::Close) {
+        PendingReports.push_front(report); // the close command ends the program at once
+        return;
+    }
     const bool merges = report.kind == EventKind::Widget && report.type == EventType::TextChanged
         && !PendingReports.empty() && PendingReports.back().kind == EventKind::Widget
         && PendingReports.back().type == EventType::TextChanged
@@ -297,18 +305,18 @@ void StartToolkit(const char* programName, const char* applicationId)
     ProgramName = programName;
     ApplicationId = QString::fromUtf8(applicationId);
     QAccessible::installFactory(AccessibleCanvas);
-    if (QApplication::instance()) {
-        LoadCatalogues();
-        return; // already made by whoever runs us (a test, say)
+    if (!QApplication::instance()) { // unless whoever runs us made it (a test, say)
+        qInstallMessageHandler(FilterMessages);
+        static int argc = 1;
+        static char name[64];
+        std::snprintf(name, sizeof name, "%s", programName);
+        static char* argv[] = { name, nullptr };
+        OwnedApplication = new QApplication(argc, argv);
+        QGuiApplication::setDesktopFileName(ApplicationId);
     }
-    qInstallMessageHandler(FilterMessages);
-    static int argc = 1;
-    static char name[64];
-    std::snprintf(name, sizeof name, "%s", programName);
-    static char* argv[] = { name, nullptr };
-    OwnedApplication = new QApplication(argc, argv);
-    QGuiApplication::setDesktopFileName(ApplicationId);
     LoadCatalogues();
+    ProgramBusy = true;
+    StartHoldingInput([] { return ProgramBusy || !PendingReports.empty(); });
 }
 
 void DescribeWidget(int number, std::string_view name, std::string_view description)
@@ -355,6 +363,7 @@ void EndToolkit()
     delete Window.data();
     Canvases.clear();
     Fields.clear();
+    StopHoldingInput();
     PendingReports.clear();
     OpenDrawing = {};
     QAccessible::removeFactory(AccessibleCanvas);
@@ -498,10 +507,18 @@ void FitFieldFont(int field, const std::vector<std::u32string>& texts)
 
 EventKind WaitForEvent()
 {
+    // One user action at a time: held input is delivered event by event until
+    // one of them makes a report; only then is the window system asked for more.
+    ProgramBusy = false;
     while (PendingReports.empty()) {
+        if (InputHeld()) {
+            DeliverHeldInput();
+            continue;
+        }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    ProgramBusy = true;
     CurrentReport = PendingReports.front();
     PendingReports.pop_front();
     return CurrentReport.kind;
@@ -509,7 +526,7 @@ EventKind WaitForEvent()
 
 bool EventWaiting()
 {
-    return !PendingReports.empty();
+    return !PendingReports.empty() || InputHeld();
 }
 
 int EventWidget()

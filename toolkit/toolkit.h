@@ -61,7 +61,9 @@ enum class EventType {
     RightDoubleClick,
     TextChanged, // the user edited a field; reports still waiting for one field merge into one
 };
-EventKind WaitForEvent(); // blocks until the next report; the close command gives Close
-bool EventWaiting(); // a report is queued, so WaitForEvent would not block
+EventKind WaitForEvent(); // blocks until the next report; the close command gives Close at once
+// User input that comes while the program handles a report waits, and reaches the
+// widgets in the order it came, one report at a time.
+bool EventWaiting(); // a report or held input waits, so WaitForEvent would not block
 int EventWidget(); // the number of the widget that reported the event at hand
 EventType EventWidgetType();

@@ -203,6 +203,26 @@ window_checks() {
     click_cell 5 5 0
     check_field 5 '&H7E8181817E01' "after a click on cell (5, 0) of glyph 5 its field holds \"&H7E8181817E01\""
 
+    # Input that piles up while the program cannot run (a loaded machine, a long
+    # paste) is handled as if it had come one action at a time. Paced first, on
+    # glyph 6: with its field focused, a click on cell (0, 0), then the key 5.
+    click_field 6
+    click_cell 6 0 0
+    timeout 5 xdotool key --clearmodifiers 5
+    check_field 6 '&H0100000000005' "paced: a click on cell (0, 0) of glyph 6, then 5 typed, leaves \"&H0100000000005\""
+    # The same on glyph 7 and more behind it, all sent while the program is
+    # stopped: the X server queues it, and the program takes it in at once.
+    click_field 7
+    kill -STOP "$app"
+    click_cell 7 0 0
+    timeout 5 xdotool key --clearmodifiers 5 Tab 9
+    kill -CONT "$app"
+    expect_glyph "$work/burst.expect" 7 01 00 00 00 00 00
+    expect_glyph "$work/burst.expect" 0 90 00 00 00 00 00
+    xsession_wait_for 5 shot_matches "$work/4-burst.png" "$work/burst.expect"
+    report_shot "$work/burst.expect" "a click, 5, Tab and 9 sent while the program was stopped: glyph 7 shows cell (0, 0), glyph 0 the 9"
+    check_field 7 '&H0100000000005' "the same click and 5 sent while the program was stopped leave \"&H0100000000005\", as paced"
+
     # The window manager's close command (Alt+F4, which openbox grabs and turns
     # into a close request to the window) ends the program.
     xsession_wait_for 5 window_active || timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null

@@ -1,0 +1,268 @@
+// SPDX-License-Identifier: MIT
+// Input that comes in a burst ends exactly as the same actions one at a time:
+// clicks, keys and Tab queued together before the program may handle any of them.
+#include "editor_driver.h"
+#include "glyph_store.h"
+#include "toolkit.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <vector>
+
+namespace {
+
+// One user action, at a point in a widget's own pixels.
+struct Action {
+    enum Kind { Click, RightClick, DoubleClick, Key } kind = Click;
+    int widget = 0;
+    QPoint at;
+    Qt::Key key = Qt::Key_unknown;
+    QString text;
+};
+using Actions = std::vector<Action>;
+
+Action Pointer(Action::Kind kind, int widget, QPoint at)
+{
+    Action action;
+    action.kind = kind;
+    action.widget = widget;
+    action.at = at;
+    return action;
+}
+Action Click(int widget, QPoint at)
+{
+    return Pointer(Action::Click, widget, at);
+}
+Action RightClick(int widget, QPoint at)
+{
+    return Pointer(Action::RightClick, widget, at);
+}
+Action DoubleClick(int widget, QPoint at)
+{
+    return Pointer(Action::DoubleClick, widget, at);
+}
+Action Key(Qt::Key key, const QString& text = {})
+{
+    Action action;
+    action.kind = Action::Key;
+    action.key = key;
+    action.text = text;
+    return action;
+}
+// The keys that type a text of digits, letters and '&'.
+Actions Typing(const QString& text)
+{
+    Actions keys;
+    for (const QChar character : text) {
+        const auto key
+            = character == QLatin1Char('&') ? Qt::Key_Ampersand : Qt::Key(character.toUpper().unicode());
+        keys.push_back(Key(key, character));
+    }
+    return keys;
+}
+Actions Joined(std::initializer_list<Actions> parts)
+{
+    Actions all;
+    for (const Actions& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+constexpr QPoint InField(60, 12);
+QPoint CellCentre(int column, int row)
+{
+    return { 20 * column + 10, 20 * row + 10 };
+}
+
+// The window system's clock. Each action starts well after the one before, so no
+// two clicks make a double click unless the action is one.
+ulong Clock = 1000000;
+
+// Hands one action to the window system the way a platform does: queued, to be
+// delivered when the program next lets the event loop run, or at once.
+template <typename Delivery> void Perform(const Action& action)
+{
+    QWindow* window = EditorWindowHandle();
+    QVERIFY(window);
+    Clock += 1000;
+    if (action.kind == Action::Key) {
+        for (const auto type : { QEvent::KeyPress, QEvent::KeyRelease })
+            QWindowSystemInterface::handleKeyEvent<Delivery>(
+                window, Clock++, type, action.key, Qt::NoModifier, action.text);
+        return;
+    }
+    QWidget* widget = EditorWidget(action.widget);
+    QVERIFY(widget);
+    const QPointF local = widget->mapTo(widget->window(), action.at);
+    const QPointF global = window->mapToGlobal(local);
+    const Qt::MouseButton button = action.kind == Action::RightClick ? Qt::RightButton : Qt::LeftButton;
+    const int clicks = action.kind == Action::DoubleClick ? 2 : 1;
+    for (int click = 0; click < clicks; ++click) {
+        QWindowSystemInterface::handleMouseEvent<Delivery>(
+            window, Clock++, local, global, button, button, QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent<Delivery>(
+            window, Clock++, local, global, Qt::NoButton, button, QEvent::MouseButtonRelease);
+    }
+}
+
+// What a user sees at the end: every field's text, every glyph's cells, the focus.
+struct Seen {
+    QStringList fields, glyphs;
+    QString focus;
+};
+
+Seen SeenNow()
+{
+    Seen seen;
+    for (int glyph = 0; glyph < 8; ++glyph) {
+        seen.fields << FieldString(glyph);
+        seen.glyphs << ShownCells(glyph);
+    }
+    seen.focus = FocusedWidget() ? FocusedWidget()->objectName() : QStringLiteral("(none)");
+    return seen;
+}
+
+enum class Pace {
+    OneAtATime, // each action handled before the next comes
+    Queued, // all queued in the window system before the loop runs
+    WhileBusy, // delivered at once, one after another, while the first one's report waits
+};
+
+// Runs the set-up one action at a time, then the burst at the given pace.
+Seen Run(const Actions& setup, const Actions& burst, Pace pace)
+{
+    std::vector<EditorStep> steps;
+    for (const Action& action : setup)
+        steps.push_back([action] { Perform<QWindowSystemInterface::SynchronousDelivery>(action); });
+    switch (pace) {
+    case Pace::OneAtATime:
+        for (const Action& action : burst)
+            steps.push_back([action] { Perform<QWindowSystemInterface::SynchronousDelivery>(action); });
+        break;
+    case Pace::Queued:
+        steps.push_back([burst] {
+            for (const Action& action : burst)
+                Perform<QWindowSystemInterface::AsynchronousDelivery>(action);
+        });
+        break;
+    case Pace::WhileBusy:
+        steps.push_back([burst] {
+            for (const Action& action : burst)
+                Perform<QWindowSystemInterface::SynchronousDelivery>(action);
+        });
+        break;
+    }
+    Seen seen;
+    steps.push_back([&seen] { seen = SeenNow(); });
+    const int status = RunEditorWith(steps);
+    if (status != 0)
+        QTest::qFail("the editor ends with status 0", __FILE__, __LINE__);
+    return seen;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Action)
+
+class TestBursts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void burstEndsAsPaced_data()
+    {
+        QTest::addColumn<Actions>("setup");
+        QTest::addColumn<Actions>("burst");
+        QTest::addColumn<int>("glyph");
+        QTest::addColumn<QString>("field"); // that glyph's field at the end
+
+        const Actions focusField1 = { Click(11, InField) };
+        const struct {
+            const char* name;
+            Actions setup, burst;
+            int glyph;
+            const char* field;
+        } rows[] = {
+            { "click then key", focusField1, Joined({ { Click(3, CellCentre(0, 0)) }, Typing("5") }), 1,
+                "&H0100000000005" },
+            { "right click then key", Joined({ { Click(3, CellCentre(0, 0)) }, focusField1 }),
+                Joined({ { RightClick(3, CellCentre(0, 0)) }, Typing("7") }), 1, "00000000 000001007" },
+            { "double click then key", focusField1,
+                Joined({ { DoubleClick(3, CellCentre(1, 1)) }, Typing("9") }), 1, "&HFFFFFFFFFFFF9" },
+            { "field click, typing, canvas click, typing, Tab, typing", {},
+                Joined({ { Click(10, InField) }, Typing("&H8"), { Click(2, CellCentre(5, 0)) }, Typing("3"),
+                    { Key(Qt::Key_Tab) }, Typing("42") }),
+                0, "&H8000000000013" },
+            { "edits of two fields around a click", { Click(10, InField) },
+                Joined({ Typing("&H01"), { Key(Qt::Key_Tab) }, Typing("&H02"), { Click(2, CellCentre(0, 1)) },
+                    { Key(Qt::Key_Backtab) }, Typing("F") }),
+                0, "F" },
+            { "click, the field's menu opened and closed, key", {},
+                Joined({ { Click(3, CellCentre(0, 0)), RightClick(11, InField), Key(Qt::Key_Escape) },
+                    Typing("5") }),
+                1, "&H0100000000005" },
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row.name) << row.setup << row.burst << row.glyph << QString::fromLatin1(row.field);
+    }
+
+    void burstEndsAsPaced()
+    {
+        QFETCH(Actions, setup);
+        QFETCH(Actions, burst);
+        QFETCH(int, glyph);
+        QFETCH(QString, field);
+
+        const Seen paced = Run(setup, burst, Pace::OneAtATime);
+        QCOMPARE(paced.fields[glyph], field);
+        for (const Pace pace : { Pace::Queued, Pace::WhileBusy }) {
+            const Seen seen = Run(setup, burst, pace);
+            const char* how = pace == Pace::Queued ? "queued" : "while busy";
+            QVERIFY2(seen.fields == paced.fields,
+                qPrintable(
+                    QStringLiteral("%1: fields %2, paced %3")
+                        .arg(how, seen.fields.join(QLatin1Char('|')), paced.fields.join(QLatin1Char('|')))));
+            QVERIFY2(seen.glyphs == paced.glyphs, how);
+            QCOMPARE(seen.focus, paced.focus);
+        }
+    }
+
+    // Text from an input method (a compose sequence, a character picker) goes to
+    // the focused widget directly; it too waits behind a click still to be handled.
+    void inputMethodTextWaitsBehindAClick()
+    {
+        QString field;
+        const int status = RunEditorWith({
+            [] { Perform<QWindowSystemInterface::SynchronousDelivery>(Click(11, InField)); },
+            [] {
+                Perform<QWindowSystemInterface::SynchronousDelivery>(Click(3, CellCentre(0, 0)));
+                QInputMethodEvent commit;
+                commit.setCommitString(QStringLiteral("5"));
+                QVERIFY(QGuiApplication::focusObject());
+                QCoreApplication::sendEvent(QGuiApplication::focusObject(), &commit);
+            },
+            [&field] { field = FieldString(1); },
+        });
+        QCOMPARE(status, 0);
+        QCOMPARE(field, QStringLiteral("&H0100000000005"));
+    }
+
+    // The close command does not wait behind the input that came before it.
+    void closeEndsAtOnceWithInputWaiting()
+    {
+        const int status = RunEditorWith({ [] {
+            Perform<QWindowSystemInterface::SynchronousDelivery>(Click(3, CellCentre(0, 0)));
+            Perform<QWindowSystemInterface::SynchronousDelivery>(Click(3, CellCentre(1, 0)));
+            QVERIFY(EventWaiting());
+            EditorWidget(1)->close();
+        } });
+        QCOMPARE(status, 0);
+        QCOMPARE(GetCell(1, 0, 0), 0); // neither click was handled
+        QCOMPARE(GetCell(1, 1, 0), 0);
+    }
+};
+
+QTEST_MAIN(TestBursts)
+#include "tst_bursts.moc"
