@@ -83,16 +83,20 @@ QString WidgetName(int number)
     return QStringLiteral("widget-%1").arg(number);
 }
 
+// The one line of a fatal end: the window never opened, or the display it was
+// open on went away.
 void PrintWindowFailure(const QString& reason)
 {
-    std::fprintf(stderr, "%s: cannot open the window: %s\n", ProgramName, qPrintable(reason));
+    const char* what = Window.isNull() ? "cannot open the window" : "lost the connection to the display";
+    std::fprintf(stderr, "%s: %s: %s\n", ProgramName, what, qPrintable(reason));
     std::fflush(stderr);
 }
 
-// The program prints nothing of its own but the one line when no window can be
-// opened. Qt's platform layer explains such a failure over several lines before
-// it aborts: the first of them is kept as the reason, and the abort becomes that
-// one line and status 1. Qt's other messages are not the program's to show.
+// The program prints nothing of its own but one line when it cannot go on: no
+// window can be opened, or the display goes away under the open window. Qt's
+// platform layer explains such a failure over several lines before it aborts:
+// the first of them is kept as the reason, and the abort becomes that one line
+// and status 1. Qt's other messages are not the program's to show.
 void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     const auto asReason = [](const QString& text) {
