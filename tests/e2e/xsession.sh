@@ -185,6 +185,7 @@ xsession_start_server() {
     Xvfb -displayfd 3 -screen 0 "${XSESSION_SCREEN_WIDTH}x${XSESSION_SCREEN_HEIGHT}x24" \
         -nolisten tcp -noreset 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
     pid=$!
+    # shellcheck disable=SC2034 # for the callers
     XSESSION_SERVER=$pid
     xsession_track "$pid"
     xsession_reaper "$$" "$pid" </dev/null >/dev/null 2>&1 &
