@@ -251,10 +251,17 @@ protected:
 
 private:
     // The canvas pixel under the pointer; at fractional scale factors the
-    // position is between pixels, and the pixel is the one it lies in.
+    // position is between pixels, and the pixel is the one it lies in. Qt hands
+    // a widget the position rounded to whole pixels, and only the position in
+    // the window keeps its fraction: that fraction is put back, or a pointer
+    // half a pixel outside the canvas would count as on its edge.
     static QPoint PixelOf(const QMouseEvent* event)
     {
-        const QPointF at = event->position();
+        QPointF at = event->position();
+        if (at == QPointF(at.toPoint())) {
+            const QPointF inWindow = event->scenePosition();
+            at += inWindow - QPointF(inWindow.toPoint());
+        }
         return { static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())) };
     }
 
