@@ -7,7 +7,10 @@
 #   "dotwright: cannot open the window: <reason>" when the window never opened,
 #   "dotwright: lost the connection to the display: <reason>" when it had.
 #
-#   bash tests/bad_environment/run_bad_environment.sh /path/to/dotwright
+#   bash tests/bad_environment/run_bad_environment.sh /path/to/dotwright [/path/to/display_loss_probe]
+#
+# With no Wayland compositor at hand, the probe (the real toolkit) is handed the
+# messages with which Qt's Wayland platform reports a lost connection.
 #
 # Prints one PASS or FAIL line per case and ends with "N passed, M failed"; the
 # exit status is non-zero if any case failed. The waits are generous, so that a
@@ -25,6 +28,7 @@ if [[ -z $program || ! -x $program ]]; then
     exit 1
 fi
 program=$(realpath "$program")
+probe=${2:-}
 
 # Nothing from the caller's desktop may redirect the program to another display
 # or platform, or have Qt print more.
@@ -147,6 +151,33 @@ run_display_gone_case() {
 no_window_case "without a display" no-display
 no_window_case "with a display that does not exist" no-such-display DISPLAY=:65000
 no_window_case "with QT_QPA_PLATFORM=nonsense" nonsense-platform QT_QPA_PLATFORM=nonsense
+
+# The Wayland platform's messages, in the real toolkit under the offscreen
+# platform. Arguments: name, file stem, the line's kind, then the probe's.
+wayland_case() {
+    local what=$1 out=$work/$2.out err=$work/$2.err kind=$3 status
+    shift 3
+    timeout -k 2 "$end_wait" env QT_QPA_PLATFORM=offscreen "$probe" "$@" >"$out" 2>"$err" </dev/null
+    status=$?
+    if ((status == 3)); then
+        fail "$what: the message ends the program (it went by)"
+        return
+    fi
+    judge "$what" "$kind" "$status" "$out" "$err"
+}
+
+if [[ -z $probe || ! -x $probe ]]; then
+    fail "the Wayland cases need the probe (got '${probe}')"
+else
+    wayland_case "the Wayland compositor goes away under the window" wl-broke "$lost_display" \
+        open warning "The Wayland connection broke. Did the Wayland compositor die?"
+    wayland_case "a Wayland protocol error under the window" wl-protocol "$lost_display" \
+        open warning "The Wayland connection experienced a fatal error: Protocol error"
+    wayland_case "a Wayland protocol error under the window (a fatal message)" wl-fatal "$lost_display" \
+        open fatal "The Wayland connection experienced a fatal error: Protocol error"
+    wayland_case "the Wayland compositor goes away before the window opens" wl-early "$cannot_open" \
+        closed fatal "The Wayland connection broke. Did the Wayland compositor die?"
+fi
 
 missing=
 for tool in Xvfb xdotool xprop openbox import; do
