@@ -57,11 +57,13 @@ int RunEditorWith(const std::vector<EditorStep>& steps, ExpectedEnd expected, st
     // A failing step has said why already, and skipped the rest on purpose.
     if (QTest::currentTestFailed())
         return status;
-    if (run->ran != due)
-        FailAt(QStringLiteral("%1 of the %2 steps ran, %3 were due: the editor's loop did not run them")
+    if (run->ran < due)
+        FailAt(QStringLiteral("the editor ended after %1 of the %2 steps it was to run; the rest never ran")
                    .arg(run->ran)
-                   .arg(steps.size())
                    .arg(due),
+            caller);
+    else if (run->ran > due)
+        FailAt(QStringLiteral("%1 steps ran, but the editor was to end after %2").arg(run->ran).arg(due),
             caller);
     else if (status != expected.status)
         FailAt(QStringLiteral("the editor ended with status %1, not %2").arg(status).arg(expected.status),
