@@ -84,6 +84,11 @@ no_window_case() {
     judge "$what" "$cannot_open" "$status" "$out" "$err"
 }
 
+# The window manager has framed the window: it is managed.
+framed() {
+    [[ $(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null) =~ =\ *[0-9]+,\ *[0-9]+,\ *[0-9]+,\ *[0-9]+ ]]
+}
+
 pixel_black() {
     import -window root -crop "1x1+$1+$2" txt:- 2>/dev/null | grep -q '#000000'
 }
@@ -119,6 +124,10 @@ run_display_gone_case() {
         else
             fail "$what: the window appears on $DISPLAY within $start_wait s"
         fi
+        return
+    fi
+    if [[ $with_wm == wm ]] && ! xsession_wait_for "$start_wait" framed "$XSESSION_WINDOW"; then
+        fail "$what: the window manager frames the window within $start_wait s"
         return
     fi
     if [[ $with_input == input ]]; then
