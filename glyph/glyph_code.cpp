@@ -7,8 +7,15 @@
 namespace {
 
 constexpr CodeView HexPrefix = U"&H";
+
+// A split form by position: the low word (characters 1-8), the middle (9-13: a
+// space and the high word's four leading zeros), the high word's last four
+// digits (14-17), which are the hex form's first four.
+constexpr std::size_t LowWordLength = 8;
 constexpr CodeView SplitMiddle = U" 0000";
-constexpr std::size_t SplitFormLength = 17;
+constexpr std::size_t HighDigitsStart = LowWordLength + SplitMiddle.size(); // 13, character 14
+constexpr std::size_t HighDigitsLength = 4; // columns 0 and 1
+constexpr std::size_t SplitFormLength = HighDigitsStart + HighDigitsLength; // 17
 
 // The characters from index `start` on; empty when the text is shorter.
 CodeView From(CodeView text, std::size_t start)
@@ -40,6 +47,14 @@ void SetNibble(GlyphIndex glyph, int column, int firstRow, int value)
 {
     for (int bit = 0; bit < 4; ++bit)
         SetCell(glyph, column, firstRow + bit, (value >> bit) & 1);
+}
+
+// Split-form positions into hex-form order, by position alone: everything from
+// character 14 on leads, then characters 1-8; the middle is left out.
+CodeText SplitToHexOrder(CodeView split)
+{
+    CodeText digits(From(split, HighDigitsStart));
+    return digits.append(First(split, LowWordLength));
 }
 
 } // namespace
@@ -89,7 +104,7 @@ void DecodeIntoGlyph(GlyphIndex glyph, CodeView text)
     // looked at. Any other length is read as it stands.
     CodeText rearranged;
     if (code.size() == SplitFormLength) {
-        rearranged.append(From(code, 13)).append(First(code, 8));
+        rearranged = SplitToHexOrder(code);
         code = rearranged;
     }
 
@@ -110,10 +125,12 @@ CodeText ToggledNotation(CodeView text)
     if (HasHexPrefix(code)) {
         // Hex form to split form: columns 2-5, the middle, columns 0-1.
         const CodeView digits = From(code, HexPrefix.size());
-        result.append(From(digits, 4)).append(SplitMiddle).append(First(digits, 4));
+        result.append(From(digits, HighDigitsLength))
+            .append(SplitMiddle)
+            .append(First(digits, HighDigitsLength));
     } else {
         // Split form to hex form: the high word's last four digits, then the low word.
-        result.append(HexPrefix).append(From(code, 13)).append(First(code, 8));
+        result.append(HexPrefix).append(SplitToHexOrder(code));
     }
     return result;
 }

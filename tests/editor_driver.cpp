@@ -3,6 +3,7 @@
 #include "editor_driver.h"
 
 #include "editor.h"
+#include "layout_reference.h"
 #include "toolkit.h"
 
 #include <QApplication>
@@ -10,36 +11,70 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
-void RunStepsFrom(const std::vector<EditorStep>* steps, std::size_t next)
+// One run's steps. The pending timers belong to its context object, so none of
+// them fires once the run is over, however it ended.
+struct Run {
+    const std::vector<EditorStep>* steps = nullptr;
+    std::size_t ran = 0;
+    QObject context;
+};
+
+void RunStepsFrom(Run* run, std::size_t next)
 {
     // Only once the loop has handled every report is the next step due.
     if (EventWaiting()) {
-        QTimer::singleShot(0, [steps, next] { RunStepsFrom(steps, next); });
+        QTimer::singleShot(0, &run->context, [run, next] { RunStepsFrom(run, next); });
         return;
     }
-    if (next < steps->size() && !QTest::currentTestFailed()) {
-        (*steps)[next]();
-        QTimer::singleShot(0, [steps, next] { RunStepsFrom(steps, next + 1); });
+    if (next < run->steps->size() && !QTest::currentTestFailed()) {
+        run->ran = next + 1;
+        (*run->steps)[next]();
+        QTimer::singleShot(0, &run->context, [run, next] { RunStepsFrom(run, next + 1); });
         return;
     }
-    if (QWidget* window = EditorWidget(1))
+    if (QWidget* window = EditorWidget(EditorWindowNumber))
         window->close();
+}
+
+void FailAt(const QString& message, const std::source_location& caller)
+{
+    QTest::qFail(qPrintable(message), caller.file_name(), static_cast<int>(caller.line()));
+}
+
+} // namespace
+
+int RunEditorWith(const std::vector<EditorStep>& steps, ExpectedEnd expected, std::source_location caller)
+{
+    auto run = std::make_unique<Run>();
+    run->steps = &steps;
+    QTimer::singleShot(0, &run->context, [run = run.get()] { RunStepsFrom(run, 0); });
+    const int status = RunEditor();
+    const std::size_t due = std::min(expected.stepsRun, steps.size());
+    // A failing step has said why already, and skipped the rest on purpose.
+    if (QTest::currentTestFailed())
+        return status;
+    if (run->ran < due)
+        FailAt(QStringLiteral("the editor ended after %1 of the %2 steps it was to run; the rest never ran")
+                   .arg(run->ran)
+                   .arg(due),
+            caller);
+    else if (run->ran > due)
+        FailAt(QStringLiteral("%1 steps ran, but the editor was to end after %2").arg(run->ran).arg(due),
+            caller);
+    else if (status != expected.status)
+        FailAt(QStringLiteral("the editor ended with status %1, not %2").arg(status).arg(expected.status),
+            caller);
+    return status;
 }
 
 QPoint InWindow(int widget, QPoint at)
 {
     QWidget* target = EditorWidget(widget);
     return target ? target->mapTo(target->window(), at) : at;
-}
-
-} // namespace
-
-int RunEditorWith(const std::vector<EditorStep>& steps)
-{
-    QTimer::singleShot(0, [&steps] { RunStepsFrom(&steps, 0); });
-    return RunEditor();
 }
 
 QWidget* EditorWidget(int number)
@@ -56,19 +91,19 @@ QWidget* EditorWidget(int number)
 
 QWindow* EditorWindowHandle()
 {
-    QWidget* window = EditorWidget(1);
+    QWidget* window = EditorWidget(EditorWindowNumber);
     return window ? window->windowHandle() : nullptr;
 }
 
 QImage CanvasPixels(int glyph)
 {
-    QWidget* canvas = EditorWidget(glyph + 2);
+    QWidget* canvas = EditorWidget(CanvasOf(glyph));
     return canvas ? canvas->grab().toImage().convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
 QString FieldString(int glyph)
 {
-    auto* field = qobject_cast<QLineEdit*>(EditorWidget(glyph + 10));
+    auto* field = qobject_cast<QLineEdit*>(EditorWidget(FieldOf(glyph)));
     return field ? field->text() : QString();
 }
 
@@ -102,6 +137,26 @@ void DoubleClickAt(int widget, QPoint at, Qt::MouseButton button)
     QTest::mouseDClick(EditorWindowHandle(), button, {}, InWindow(widget, at));
 }
 
+void QuickDoubleClick(WidgetPoint first, WidgetPoint second, WidgetPoint secondRelease)
+{
+    QWindow* window = EditorWindowHandle();
+    const QPoint firstAt = InWindow(first.widget, first.at);
+    QTest::mousePress(window, Qt::LeftButton, {}, firstAt, 1);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, firstAt, 1);
+    // mouseRelease leaves a long pause behind it; a real second press comes quickly.
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+    QTest::mousePress(window, Qt::LeftButton, {}, InWindow(second.widget, second.at), 1);
+    const QPoint releaseAt = InWindow(secondRelease.widget, secondRelease.at);
+    if (secondRelease.widget != second.widget || secondRelease.at != second.at)
+        QTest::mouseMove(window, releaseAt, 1);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, releaseAt, 1);
+}
+
+void QuickDoubleClick(WidgetPoint first, WidgetPoint second)
+{
+    QuickDoubleClick(first, second, second);
+}
+
 void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QTest::keyClick(EditorWindowHandle(), key, modifiers);
@@ -116,19 +171,20 @@ void TypeText(const QString& text)
 QString ShownCells(int glyph)
 {
     const QImage image = CanvasPixels(glyph);
-    if (image.size() != QSize(122, 162))
+    if (image.size() != CanvasSize)
         return {};
     QString cells;
     for (int row = 0; row < 8; ++row) {
         for (int column = 0; column < 6; ++column) {
-            const QRgb first = image.pixel(20 * column + 1, 20 * row + 1);
-            for (int y = 20 * row + 1; y <= 20 * row + 18; ++y)
-                for (int x = 20 * column + 1; x <= 20 * column + 18; ++x)
+            const QRect square = CellSquare(column, row);
+            const QRgb first = image.pixel(square.topLeft());
+            for (int y = square.top(); y <= square.bottom(); ++y)
+                for (int x = square.left(); x <= square.right(); ++x)
                     if (image.pixel(x, y) != first)
                         return {};
-            if (first == qRgb(0, 0, 0))
+            if (first == Black)
                 cells += QLatin1Char('#');
-            else if (first == qRgb(255, 255, 255))
+            else if (first == White)
                 cells += QLatin1Char('.');
             else
                 return {};

@@ -10,20 +10,46 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstddef>
 #include <functional>
+#include <limits>
+#include <source_location>
 #include <vector>
 
 using EditorStep = std::function<void()>;
 
+// How a run must end: the exit status, and how many of its steps run (all of
+// them unless the test says otherwise, as when a step ends the program).
+struct ExpectedEnd {
+    int status = 0;
+    std::size_t stepsRun = std::numeric_limits<std::size_t>::max();
+};
+
 // Runs the editor, then each step in turn, then closes the window. A step that
-// fails skips the rest. Returns RunEditor's exit status.
-int RunEditorWith(const std::vector<EditorStep>& steps);
+// fails skips the rest. The test fails, at the caller's line, when the run
+// ends before every step has run or with another status than expected: a check
+// in a step that never ran passes nothing. Returns RunEditor's exit status.
+int RunEditorWith(const std::vector<EditorStep>& steps, ExpectedEnd expected = {},
+    std::source_location caller = std::source_location::current());
+
+// The widgets by glyph, as the window numbers them: the window is 1, glyph g's
+// canvas g + 2 and its field g + 10.
+constexpr int EditorWindowNumber = 1;
+constexpr int CanvasOf(int glyph)
+{
+    return glyph + 2;
+}
+constexpr int FieldOf(int glyph)
+{
+    return glyph + 10;
+}
 
 QWidget* EditorWidget(int number); // the window (1), a canvas (2-9) or a field (10-17)
 QWindow* EditorWindowHandle(); // where synthetic input enters, as a real pointer's would
 QImage CanvasPixels(int glyph); // what the glyph's canvas shows, one pixel per canvas pixel
 QString FieldString(int glyph); // the text in the glyph's field
 QWidget* FocusedWidget(); // null when no widget has the keyboard focus
+QPoint InWindow(int widget, QPoint at); // a point in a widget's own pixels, in the window's
 
 // Pointer input at a point in a widget's own pixels, delivered through the window
 // like a real pointer's, so that capture and double-click timing behave as they do.
@@ -32,6 +58,17 @@ void ReleaseAt(int widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
 void MoveTo(int widget, QPoint at);
 void ClickAt(int widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
 void DoubleClickAt(int widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
+
+// A point in a widget's own pixels.
+struct WidgetPoint {
+    int widget;
+    QPoint at;
+};
+// A user's quick double click with the left button: a click at `first`, then,
+// within the double-click time, a press at `second` and its release at
+// `secondRelease` (the pointer moving there while held).
+void QuickDoubleClick(WidgetPoint first, WidgetPoint second, WidgetPoint secondRelease);
+void QuickDoubleClick(WidgetPoint first, WidgetPoint second);
 
 // Keyboard input to the window's focused widget, and text as a user types it.
 void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -2,34 +2,26 @@
 // The canvases as the user sees them: exact pixels, and which cell a click hits.
 #include "canvas_view.h"
 #include "editor_driver.h"
+#include "layout_reference.h"
 
 #include <QTest>
 
 namespace {
 
-constexpr QRgb White = 0xffffffff;
-constexpr QRgb Black = 0xff000000;
-constexpr QRgb Grey = 0xff7f7f7f;
-
 // The colour a canvas pixel must have, given which cells are set.
 QRgb ExpectedPixel(int x, int y, const QString& cells)
 {
-    if (x <= 120 && y <= 160 && (x % 20 == 0 || y % 20 == 0))
-        return Grey;
-    const int column = x / 20, row = y / 20;
-    const bool inSquare = x % 20 >= 1 && x % 20 <= 18 && y % 20 >= 1 && y % 20 <= 18;
-    if (inSquare && column < 6 && row < 8 && cells[row * 7 + column] == QLatin1Char('#'))
-        return Black;
-    return White;
+    return ExpectedCanvasPixel(
+        x, y, [&cells](int column, int row) { return cells[row * 7 + column] == QLatin1Char('#'); });
 }
 
 // Compares every pixel of the glyph's canvas with the pixel map; says where they differ.
 void VerifyCanvas(int glyph, const QString& cells)
 {
     const QImage image = CanvasPixels(glyph);
-    QCOMPARE(image.size(), QSize(122, 162));
-    for (int y = 0; y < 162; ++y)
-        for (int x = 0; x < 122; ++x)
+    QCOMPARE(image.size(), CanvasSize);
+    for (int y = 0; y < CanvasSize.height(); ++y)
+        for (int x = 0; x < CanvasSize.width(); ++x)
             if (image.pixel(x, y) != ExpectedPixel(x, y, cells))
                 QFAIL(qPrintable(QStringLiteral("canvas %1 pixel (%2, %3) is %4")
                                      .arg(glyph)
@@ -53,12 +45,6 @@ QString Inverted(QString cells)
         if (cell != QLatin1Char('\n'))
             cell = cell == QLatin1Char('#') ? QLatin1Char('.') : QLatin1Char('#');
     return cells;
-}
-
-// The centre of a cell in canvas pixels.
-QPoint CellCentre(int column, int row)
-{
-    return { 20 * column + 10, 20 * row + 10 };
 }
 
 } // namespace
@@ -110,18 +96,27 @@ private slots:
         QTest::addColumn<int>("releaseCanvas");
         QTest::addColumn<QPoint>("releaseAt");
         QTest::addColumn<QString>("cells");
-        QTest::newRow("cell (2, 3)") << 5 << QPoint(50, 70) << 5 << QPoint(50, 70) << WithCell(Clear, 2, 3);
-        QTest::newRow("on a grid line") << 2 << QPoint(40, 5) << 2 << QPoint(40, 5) << WithCell(Clear, 2, 0);
-        QTest::newRow("on a seam") << 2 << QPoint(19, 19) << 2 << QPoint(19, 19) << WithCell(Clear, 0, 0);
+        const int window = EditorWindowNumber;
+        QTest::newRow("cell (2, 3)") << CanvasOf(3) << QPoint(50, 70) << CanvasOf(3) << QPoint(50, 70)
+                                     << WithCell(Clear, 2, 3);
+        QTest::newRow("on a grid line")
+            << CanvasOf(0) << QPoint(40, 5) << CanvasOf(0) << QPoint(40, 5) << WithCell(Clear, 2, 0);
+        QTest::newRow("on a seam") << CanvasOf(0) << QPoint(19, 19) << CanvasOf(0) << QPoint(19, 19)
+                                   << WithCell(Clear, 0, 0);
         QTest::newRow("dragged to another cell")
-            << 3 << CellCentre(0, 0) << 3 << CellCentre(5, 7) << WithCell(Clear, 5, 7);
-        QTest::newRow("released outside the canvas") << 3 << CellCentre(1, 1) << 1 << QPoint(5, 400) << Clear;
+            << CanvasOf(1) << CellCentre(0, 0) << CanvasOf(1) << CellCentre(5, 7) << WithCell(Clear, 5, 7);
+        QTest::newRow("released outside the canvas")
+            << CanvasOf(1) << CellCentre(1, 1) << window << QPoint(5, 400) << Clear;
         QTest::newRow("released on another canvas")
-            << 3 << CellCentre(1, 1) << 4 << CellCentre(1, 1) << Clear;
-        QTest::newRow("spare column x 120") << 9 << QPoint(120, 30) << 9 << QPoint(120, 30) << Clear;
-        QTest::newRow("spare column x 121") << 9 << QPoint(121, 30) << 9 << QPoint(121, 30) << Clear;
-        QTest::newRow("spare row y 160") << 9 << QPoint(30, 160) << 9 << QPoint(30, 160) << Clear;
-        QTest::newRow("spare corner (121, 161)") << 9 << QPoint(121, 161) << 9 << QPoint(121, 161) << Clear;
+            << CanvasOf(1) << CellCentre(1, 1) << CanvasOf(2) << CellCentre(1, 1) << Clear;
+        QTest::newRow("spare column x 120")
+            << CanvasOf(7) << QPoint(120, 30) << CanvasOf(7) << QPoint(120, 30) << Clear;
+        QTest::newRow("spare column x 121")
+            << CanvasOf(7) << QPoint(121, 30) << CanvasOf(7) << QPoint(121, 30) << Clear;
+        QTest::newRow("spare row y 160")
+            << CanvasOf(7) << QPoint(30, 160) << CanvasOf(7) << QPoint(30, 160) << Clear;
+        QTest::newRow("spare corner (121, 161)")
+            << CanvasOf(7) << QPoint(121, 161) << CanvasOf(7) << QPoint(121, 161) << Clear;
     }
 
     void leftClicks()
@@ -139,7 +134,7 @@ private slots:
             },
             [=] {
                 for (int glyph = 0; glyph < 8; ++glyph)
-                    VerifyCanvas(glyph, glyph == pressCanvas - 2 ? cells : Clear);
+                    VerifyCanvas(glyph, CanvasOf(glyph) == pressCanvas ? cells : Clear);
             },
         });
         QCOMPARE(status, 0);
@@ -148,9 +143,9 @@ private slots:
     void clickTwiceRestores()
     {
         RunEditorWith({
-            [] { ClickAt(6, CellCentre(4, 6)); },
+            [] { ClickAt(CanvasOf(4), CellCentre(4, 6)); },
             [] { VerifyCanvas(4, WithCell(Clear, 4, 6)); },
-            [] { ClickAt(6, CellCentre(4, 6)); },
+            [] { ClickAt(CanvasOf(4), CellCentre(4, 6)); },
             [] { VerifyCanvas(4, Clear); },
         });
     }
@@ -172,16 +167,9 @@ private slots:
         QFETCH(QPoint, second);
         QFETCH(QString, cells);
         RunEditorWith({
+            // Within the double-click time and distance, as a user's quick double click.
             [=] {
-                // Within the double-click time and distance, as a user's quick double click.
-                QWindow* window = EditorWindowHandle();
-                const QPoint origin = EditorWidget(4)->mapTo(EditorWidget(1), QPoint());
-                QTest::mousePress(window, Qt::LeftButton, {}, origin + first, 1);
-                QTest::mouseRelease(window, Qt::LeftButton, {}, origin + first, 1);
-                // mouseRelease leaves a long pause behind it; a real second press comes quickly.
-                QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
-                QTest::mousePress(window, Qt::LeftButton, {}, origin + second, 1);
-                QTest::mouseRelease(window, Qt::LeftButton, {}, origin + second, 1);
+                QuickDoubleClick({ CanvasOf(2), first }, { CanvasOf(2), second });
             },
             [=] { VerifyCanvas(2, cells); },
         });
@@ -195,8 +183,10 @@ private slots:
         QTest::addColumn<QPoint>("first");
         QTest::addColumn<int>("glyph");
         QTest::addColumn<QPoint>("second");
-        QTest::newRow("first press on the canvas above") << 4 << QPoint(95, 160) << 6 << QPoint(96, 0);
-        QTest::newRow("first press on the window margin") << 1 << QPoint(8, 173) << 4 << QPoint(1, 1);
+        QTest::newRow("first press on the canvas above")
+            << CanvasOf(2) << QPoint(95, 160) << 6 << QPoint(96, 0);
+        QTest::newRow("first press on the window margin")
+            << EditorWindowNumber << QPoint(8, 173) << 4 << QPoint(1, 1);
     }
 
     void doubleClickNeedsBothPressesOnTheCanvas()
@@ -207,15 +197,7 @@ private slots:
         QFETCH(QPoint, second);
         RunEditorWith({
             [=] {
-                QWindow* window = EditorWindowHandle();
-                QWidget* from = EditorWidget(firstWidget);
-                const QPoint press = from->isWindow() ? first : from->mapTo(EditorWidget(1), first);
-                const QPoint to = EditorWidget(glyph + 2)->mapTo(EditorWidget(1), second);
-                QTest::mousePress(window, Qt::LeftButton, {}, press, 1);
-                QTest::mouseRelease(window, Qt::LeftButton, {}, press, 1);
-                QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
-                QTest::mousePress(window, Qt::LeftButton, {}, to, 1);
-                QTest::mouseRelease(window, Qt::LeftButton, {}, to, 1);
+                QuickDoubleClick({ firstWidget, first }, { CanvasOf(glyph), second });
             },
             // The second canvas sees one click and no double click.
             [=] { VerifyCanvas(glyph, WithCell(Clear, second.x() / 20, second.y() / 20)); },
@@ -225,7 +207,7 @@ private slots:
     void allCellsSet()
     {
         RunEditorWith({
-            [] { DoubleClickAt(2, CellCentre(3, 3)); },
+            [] { DoubleClickAt(CanvasOf(0), CellCentre(3, 3)); },
             [] { VerifyCanvas(0, Inverted(Clear)); },
         });
     }
@@ -233,10 +215,10 @@ private slots:
     void rightClickChangesNoPixel()
     {
         RunEditorWith({
-            [] { ClickAt(7, CellCentre(2, 2)); },
+            [] { ClickAt(CanvasOf(5), CellCentre(2, 2)); },
             [] {
-                ClickAt(7, CellCentre(3, 3), Qt::RightButton);
-                DoubleClickAt(7, CellCentre(4, 4), Qt::RightButton);
+                ClickAt(CanvasOf(5), CellCentre(3, 3), Qt::RightButton);
+                DoubleClickAt(CanvasOf(5), CellCentre(4, 4), Qt::RightButton);
             },
             [] { VerifyCanvas(5, WithCell(Clear, 2, 2)); },
         });
@@ -245,10 +227,10 @@ private slots:
     void canvasKeepsItsImageWhenHiddenAndShown()
     {
         RunEditorWith({
-            [] { ClickAt(2, CellCentre(0, 0)); },
+            [] { ClickAt(CanvasOf(0), CellCentre(0, 0)); },
             [] {
-                EditorWidget(1)->showMinimized();
-                EditorWidget(1)->showNormal();
+                EditorWidget(EditorWindowNumber)->showMinimized();
+                EditorWidget(EditorWindowNumber)->showNormal();
             },
             [] { VerifyCanvas(0, WithCell(Clear, 0, 0)); },
         });

@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -34,7 +37,7 @@ const QString Empty = QStringLiteral("&H000000000000");
 // Focuses the glyph's field and empties it, as a user selecting all and deleting.
 void EmptyField(int glyph)
 {
-    ClickAt(glyph + 10, FieldPoint);
+    ClickAt(FieldOf(glyph), FieldPoint);
     PressKey(Qt::Key_A, Qt::ControlModifier);
     PressKey(Qt::Key_Backspace);
 }
@@ -124,7 +127,7 @@ private slots:
                 }
             },
             [] {
-                ClickAt(5, { 50, 70 });
+                ClickAt(CanvasOf(3), { 50, 70 });
             },
             [=] {
                 QCOMPARE(FieldString(3), expected);
@@ -137,7 +140,7 @@ private slots:
     {
         RunEditorWith({
             [] {
-                ClickAt(2, { 121, 30 });
+                ClickAt(CanvasOf(0), { 121, 30 });
             },
             [] {
                 QCOMPARE(FieldString(0), Empty);
@@ -146,15 +149,30 @@ private slots:
         });
     }
 
+    // The double click writes the code itself: when its second release is off the
+    // canvas, no click follows it to write the code again.
+    void doubleClickWritesTheInvertedCode_data()
+    {
+        QTest::addColumn<bool>("releasedOff");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("both releases on cell (1, 1)") << false << "&HFFFFFFFFFFFF";
+        // The first click sets cell (1, 1), the double click inverts the glyph.
+        QTest::newRow("second release on the window margin") << true << "&HFFFDFFFFFFFF";
+    }
+
     void doubleClickWritesTheInvertedCode()
     {
+        QFETCH(bool, releasedOff);
+        QFETCH(QString, expected);
         RunEditorWith({
-            [] {
-                DoubleClickAt(9, { 30, 30 });
+            [=] {
+                const WidgetPoint cell { CanvasOf(7), { 30, 30 } };
+                const WidgetPoint margin { EditorWindowNumber, { 502, 250 } };
+                QuickDoubleClick(cell, cell, releasedOff ? margin : cell);
             },
-            [] {
-                QCOMPARE(FieldString(7), QStringLiteral("&HFFFFFFFFFFFF"));
-                QCOMPARE(ShownHexForm(7), QStringLiteral("&HFFFFFFFFFFFF"));
+            [=] {
+                QCOMPARE(FieldString(7), expected);
+                QCOMPARE(ShownHexForm(7), expected);
             },
         });
     }
@@ -267,7 +285,7 @@ private slots:
             QSKIP("this platform has no selection to paste from");
         RunEditorWith({
             [=] {
-                ClickAt(11, FieldPoint);
+                ClickAt(FieldOf(1), FieldPoint);
                 if (replaceAll) {
                     PressKey(Qt::Key_A, Qt::ControlModifier);
                 } else {
@@ -301,7 +319,7 @@ private slots:
             [] {
                 EmptyField(5);
                 QGuiApplication::clipboard()->setText(QStringLiteral("&h0f"));
-                ClickAt(15, FieldPoint, Qt::RightButton);
+                ClickAt(FieldOf(5), FieldPoint, Qt::RightButton);
             },
             [] {
                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -361,7 +379,7 @@ private slots:
         }
         steps.push_back([&glyph] { glyph = ShownHexForm(4); });
         for (const QString& text : texts) {
-            steps.push_back([] { ClickAt(6, { 30, 30 }, Qt::RightButton); });
+            steps.push_back([] { ClickAt(CanvasOf(4), { 30, 30 }, Qt::RightButton); });
             steps.push_back([=, &glyph] {
                 QCOMPARE(FieldString(4), text);
                 QCOMPARE(ShownHexForm(4), glyph);
@@ -374,10 +392,10 @@ private slots:
     {
         RunEditorWith({
             [] {
-                ClickAt(4, { 10, 10 });
+                ClickAt(CanvasOf(2), { 10, 10 });
             },
             [] {
-                DoubleClickAt(4, { 30, 30 }, Qt::RightButton);
+                DoubleClickAt(CanvasOf(2), { 30, 30 }, Qt::RightButton);
             },
             [] {
                 QCOMPARE(FieldString(2), QStringLiteral("&H010000000000"));
@@ -390,18 +408,72 @@ private slots:
     {
         RunEditorWith({
             [] {
-                ClickAt(3, { 10, 10 });
+                ClickAt(CanvasOf(1), { 10, 10 });
             },
             [] {
-                ClickAt(3, { 10, 10 }, Qt::RightButton);
+                ClickAt(CanvasOf(1), { 10, 10 }, Qt::RightButton);
             },
             [] { QCOMPARE(FieldString(1), QStringLiteral("00000000 00000100")); },
             [] {
-                ClickAt(3, { 110, 150 });
+                ClickAt(CanvasOf(1), { 110, 150 });
             },
             [] {
                 QCOMPARE(FieldString(1), QStringLiteral("&H010000000080"));
                 QCOMPARE(ShownHexForm(1), QStringLiteral("&H010000000080"));
+            },
+        });
+    }
+
+    // Text dropped on a field is upper-cased like typed or pasted text. The drag
+    // comes to the window as the platform would bring it: enter, a move, the drop.
+    void dropIsUpperCased()
+    {
+        const auto dragged = std::make_shared<QMimeData>();
+        dragged->setText(QStringLiteral("&h01"));
+        RunEditorWith({
+            [] { EmptyField(3); },
+            [=] {
+                QWindow* window = EditorWindowHandle();
+                const QPoint at = InWindow(FieldOf(3), FieldPoint);
+                const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+                QDragEnterEvent enter(at, actions, dragged.get(), Qt::LeftButton, {});
+                QCoreApplication::sendEvent(window, &enter);
+                QVERIFY(enter.isAccepted());
+                QDragMoveEvent move(at, actions, dragged.get(), Qt::LeftButton, {});
+                QCoreApplication::sendEvent(window, &move);
+                QVERIFY(move.isAccepted());
+                QDropEvent drop(at, actions, dragged.get(), Qt::NoButton, {});
+                QCoreApplication::sendEvent(window, &drop);
+                QVERIFY(drop.isAccepted());
+            },
+            [] {
+                QCOMPARE(FieldString(3), QStringLiteral("&H01"));
+                QCOMPARE(ShownHexForm(3), QStringLiteral("&H010000000000"));
+            },
+        });
+    }
+
+    // Edits of two fields made before the loop runs again wait in the queue
+    // together; each field's text is decoded into its own glyph.
+    void editsOfTwoFieldsWaitingTogether()
+    {
+        RunEditorWith({
+            [] { EmptyField(0); },
+            [] { EmptyField(5); },
+            [] {
+                // Keys straight to each field, as Qt delivers them to the focused one.
+                QTest::keyClicks(EditorWidget(FieldOf(0)), QStringLiteral("&H0F"));
+                QTest::keyClicks(EditorWidget(FieldOf(5)), QStringLiteral("&H3"));
+                QTest::keyClicks(EditorWidget(FieldOf(0)), QStringLiteral("1"));
+                // Both fields show their text, and neither glyph has been redrawn yet.
+                QCOMPARE(FieldString(0), QStringLiteral("&H0F1"));
+                QCOMPARE(FieldString(5), QStringLiteral("&H3"));
+                QCOMPARE(ShownHexForm(0), Empty);
+                QCOMPARE(ShownHexForm(5), Empty);
+            },
+            [] {
+                QCOMPARE(ShownHexForm(0), QStringLiteral("&H0F1000000000"));
+                QCOMPARE(ShownHexForm(5), QStringLiteral("&H300000000000"));
             },
         });
     }

@@ -2,6 +2,7 @@
 // The editor at a screen scale factor: the same logical window, and canvases in exact colours on whole device
 // pixels.
 #include "editor_driver.h"
+#include "layout_reference.h"
 
 #include <QPixmap>
 #include <QTest>
@@ -10,23 +11,16 @@
 
 namespace {
 
-constexpr QRgb White = 0xffffffff;
-constexpr QRgb Black = 0xff000000;
-constexpr QRgb Grey = 0xff7f7f7f;
-constexpr int CanvasWidth = 122;
-constexpr int CanvasHeight = 162;
+constexpr int CanvasWidth = CanvasSize.width();
+constexpr int CanvasHeight = CanvasSize.height();
 
 using Cells = QList<QPoint>; // (column, row) of each set cell
 
 // The colour of a canvas pixel in the editor's own pixels, given the set cells.
 QRgb ExpectedPixel(int x, int y, const Cells& cells)
 {
-    if (x <= 120 && y <= 160 && (x % 20 == 0 || y % 20 == 0))
-        return Grey;
-    const bool inSquare = x % 20 >= 1 && x % 20 <= 18 && y % 20 >= 1 && y % 20 <= 18;
-    if (inSquare && x < 120 && y < 160 && cells.contains(QPoint(x / 20, y / 20)))
-        return Black;
-    return White;
+    return ExpectedCanvasPixel(
+        x, y, [&cells](int column, int row) { return cells.contains(QPoint(column, row)); });
 }
 
 // The scale factor the test runs under, as the environment sets it.
@@ -113,7 +107,32 @@ void VerifyScaledCanvas(
 
 QPoint CellCentre(QPoint cell)
 {
-    return { 20 * cell.x() + 10, 20 * cell.y() + 10 };
+    return ::CellCentre(cell.x(), cell.y());
+}
+
+// Checks the glyph's canvas at the scale factor against the set cells.
+void VerifyCanvasShows(int glyph, const Cells& set)
+{
+    const qreal factor = ScaleFactor();
+    QWidget* canvas = EditorWidget(CanvasOf(glyph));
+    QVERIFY(canvas);
+    const QPixmap pixmap = canvas->grab();
+    QCOMPARE(pixmap.devicePixelRatio(), factor);
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(image.size(), QSize(qRound(CanvasWidth * factor), qRound(CanvasHeight * factor)));
+    VerifyScaledCanvas(image, QPoint(0, 0), factor, set, QStringLiteral("canvas %1").arg(glyph));
+}
+
+// Pointer input at a position between logical pixels, as a real pointer's at a
+// fractional scale factor: the window system gives it in device pixels, which
+// Qt turns into fractional logical ones.
+void PointerAt(QEvent::Type type, int widget, QPointF at, Qt::MouseButtons held)
+{
+    QWindow* window = EditorWindowHandle();
+    const QPointF inWindow = QPointF(InWindow(widget, QPoint())) + at;
+    QTest::lastMouseTimestamp += 20;
+    qt_handleMouseEvent(window, inWindow, window->mapToGlobal(inWindow), held,
+        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, type, {}, QTest::lastMouseTimestamp);
 }
 
 } // namespace
@@ -130,17 +149,17 @@ private slots:
     void windowKeepsItsLogicalSize()
     {
         const int status = RunEditorWith({ [] {
-            QWidget* window = EditorWidget(1);
+            QWidget* window = EditorWidget(EditorWindowNumber);
             QVERIFY(window);
             QCOMPARE(window->devicePixelRatioF(), ScaleFactor());
-            QCOMPARE(window->size(), QSize(505, 410));
-            QCOMPARE(window->minimumSize(), QSize(505, 410));
-            QCOMPARE(window->maximumSize(), QSize(505, 410));
+            QCOMPARE(window->size(), WindowSize);
+            QCOMPARE(window->minimumSize(), WindowSize);
+            QCOMPARE(window->maximumSize(), WindowSize);
             QVERIFY(EditorWindowHandle());
-            QCOMPARE(EditorWindowHandle()->size(), QSize(505, 410));
-            for (int canvas = 2; canvas <= 9; ++canvas) {
-                QVERIFY(EditorWidget(canvas));
-                QCOMPARE(EditorWidget(canvas)->size(), QSize(CanvasWidth, CanvasHeight));
+            QCOMPARE(EditorWindowHandle()->size(), WindowSize);
+            for (int glyph = 0; glyph < 8; ++glyph) {
+                QVERIFY(EditorWidget(CanvasOf(glyph)));
+                QCOMPARE(EditorWidget(CanvasOf(glyph))->size(), CanvasSize);
             }
         } });
         QCOMPARE(status, 0);
@@ -176,25 +195,16 @@ private slots:
         QFETCH(bool, invert);
         QFETCH(Cells, clicks);
         QFETCH(Cells, set);
-        const qreal factor = ScaleFactor();
         const int status = RunEditorWith({
             [=] {
                 if (invert)
-                    DoubleClickAt(glyph + 2, CellCentre({ 3, 3 }));
+                    DoubleClickAt(CanvasOf(glyph), CellCentre({ 3, 3 }));
             },
             [=] {
                 for (const QPoint cell : clicks)
-                    ClickAt(glyph + 2, CellCentre(cell));
+                    ClickAt(CanvasOf(glyph), CellCentre(cell));
             },
-            [=] {
-                QWidget* canvas = EditorWidget(glyph + 2);
-                QVERIFY(canvas);
-                const QPixmap pixmap = canvas->grab();
-                QCOMPARE(pixmap.devicePixelRatio(), factor);
-                const QImage image = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
-                QCOMPARE(image.size(), QSize(qRound(CanvasWidth * factor), qRound(CanvasHeight * factor)));
-                VerifyScaledCanvas(image, QPoint(0, 0), factor, set, QStringLiteral("canvas %1").arg(glyph));
-            },
+            [=] { VerifyCanvasShows(glyph, set); },
         });
         QCOMPARE(status, 0);
     }
@@ -207,17 +217,18 @@ private slots:
         const Cells set { { 0, 0 }, { 2, 3 }, { 5, 7 } };
         const int status = RunEditorWith({
             [=] {
-                for (int canvas = 2; canvas <= 9; ++canvas)
+                for (int glyph = 0; glyph < 8; ++glyph)
                     for (const QPoint cell : set)
-                        ClickAt(canvas, CellCentre(cell));
+                        ClickAt(CanvasOf(glyph), CellCentre(cell));
             },
             [=] {
-                QWidget* window = EditorWidget(1);
+                QWidget* window = EditorWidget(EditorWindowNumber);
                 QVERIFY(window);
                 const QPixmap pixmap = window->grab();
                 QCOMPARE(pixmap.devicePixelRatio(), factor);
                 const QImage image = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
-                for (int canvas = 2; canvas <= 9; ++canvas) {
+                for (int glyph = 0; glyph < 8; ++glyph) {
+                    const int canvas = CanvasOf(glyph);
                     const QPoint logical = EditorWidget(canvas)->mapTo(window, QPoint(0, 0));
                     const QPointF device = QPointF(logical) * factor;
                     QVERIFY2(device == device.toPoint(),
@@ -230,6 +241,45 @@ private slots:
             },
         });
         QCOMPARE(status, 0);
+    }
+
+    // A press on cell (1, 1) of glyph 0 and its release, both between logical
+    // pixels; a position lies in the pixel that contains it, so half a pixel
+    // left of or above the canvas is outside it, not in column or row 0.
+    void releaseBetweenPixels_data()
+    {
+        QTest::addColumn<QPointF>("release");
+        QTest::addColumn<QString>("code"); // what the field then holds: " " when no click came
+        QTest::addColumn<Cells>("set");
+        QTest::newRow("x -0.5 is outside") << QPointF(-0.5, 30.5) << " " << Cells {};
+        QTest::newRow("y -0.5 is outside") << QPointF(30.5, -0.5) << " " << Cells {};
+        QTest::newRow("x -0.25 is outside") << QPointF(-0.25, 30.25) << " " << Cells {};
+        QTest::newRow("x 0.5 is column 0") << QPointF(0.5, 30.5) << "&H020000000000" << Cells { { 0, 1 } };
+        QTest::newRow("y 0.25 is row 0") << QPointF(30.25, 0.25) << "&H000100000000" << Cells { { 1, 0 } };
+        QTest::newRow("x 19.75 is still column 0")
+            << QPointF(19.75, 30.5) << "&H020000000000" << Cells { { 0, 1 } };
+        QTest::newRow("x 121.5 is the spare column") << QPointF(121.5, 30.5) << "&H000000000000" << Cells {};
+        QTest::newRow("x 122.25 is outside") << QPointF(122.25, 30.5) << " " << Cells {};
+    }
+
+    void releaseBetweenPixels()
+    {
+        QFETCH(QPointF, release);
+        QFETCH(QString, code);
+        QFETCH(Cells, set);
+        RunEditorWith({
+            [=] {
+                const QPointF press(30.5, 30.5);
+                PointerAt(QEvent::MouseMove, CanvasOf(0), press, Qt::NoButton);
+                PointerAt(QEvent::MouseButtonPress, CanvasOf(0), press, Qt::LeftButton);
+                PointerAt(QEvent::MouseMove, CanvasOf(0), release, Qt::LeftButton);
+                PointerAt(QEvent::MouseButtonRelease, CanvasOf(0), release, Qt::NoButton);
+            },
+            [=] {
+                VerifyCanvasShows(0, set);
+                QCOMPARE(FieldString(0), code);
+            },
+        });
     }
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window: its size, frame and place, the widgets' layout, the keyboard focus.
 #include "editor_driver.h"
+#include "layout_reference.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -15,7 +16,7 @@ int FocusedNumber()
 {
     QWidget* focused = FocusedWidget();
     const int number = focused ? focused->objectName().section(QLatin1Char('-'), 1).toInt() : 0;
-    return number >= 10 && number <= 17 ? number : 0;
+    return number >= FieldOf(0) && number <= FieldOf(7) ? number : 0;
 }
 
 } // namespace
@@ -27,12 +28,12 @@ private slots:
     void windowIsFixedTitledAndCentred()
     {
         const int status = RunEditorWith({ [] {
-            QWidget* window = EditorWidget(1);
+            QWidget* window = EditorWidget(EditorWindowNumber);
             QVERIFY(window && window->isWindow() && window->isVisible());
             QCOMPARE(window->windowTitle(), QStringLiteral("Dotwright"));
-            QCOMPARE(window->size(), QSize(505, 410));
-            QCOMPARE(window->minimumSize(), QSize(505, 410));
-            QCOMPARE(window->maximumSize(), QSize(505, 410));
+            QCOMPARE(window->size(), WindowSize);
+            QCOMPARE(window->minimumSize(), WindowSize);
+            QCOMPARE(window->maximumSize(), WindowSize);
             const Qt::WindowFlags flags = window->windowFlags();
             QVERIFY(flags & Qt::WindowTitleHint);
             QVERIFY(flags & Qt::WindowSystemMenuHint);
@@ -56,12 +57,9 @@ private slots:
     {
         QTest::addColumn<int>("number");
         QTest::addColumn<QRect>("geometry");
-        const int lefts[] = { 10, 132, 254, 376 };
         for (int glyph = 0; glyph < 8; ++glyph) {
-            const int left = lefts[glyph % 4];
-            QTest::addRow("canvas %d", glyph + 2) << glyph + 2 << QRect(left, glyph < 4 ? 10 : 172, 122, 162);
-            QTest::addRow("field %d", glyph + 10)
-                << glyph + 10 << QRect(left, glyph < 4 ? 345 : 380, 120, 25);
+            QTest::addRow("canvas %d", CanvasOf(glyph)) << CanvasOf(glyph) << CanvasRect(glyph);
+            QTest::addRow("field %d", FieldOf(glyph)) << FieldOf(glyph) << FieldRect(glyph);
         }
     }
 
@@ -73,7 +71,7 @@ private slots:
             QWidget* widget = EditorWidget(number);
             QVERIFY(widget && widget->isVisible());
             QCOMPARE(widget->geometry(), geometry);
-            QCOMPARE(widget->focusPolicy() == Qt::NoFocus, number < 10);
+            QCOMPARE(widget->focusPolicy() == Qt::NoFocus, number < FieldOf(0));
         } });
     }
 
@@ -83,13 +81,13 @@ private slots:
         QTest::addColumn<int>("start"); // 0: no field focused
         QTest::addColumn<bool>("backwards");
         QTest::addColumn<int>("next");
-        QTest::newRow("Tab from no focus") << 0 << false << 10;
-        QTest::newRow("Shift+Tab from no focus") << 0 << true << 17;
-        QTest::newRow("Tab from 12") << 12 << false << 13;
-        QTest::newRow("Tab from 13 to the lower line") << 13 << false << 14;
-        QTest::newRow("Tab from 17 wraps") << 17 << false << 10;
-        QTest::newRow("Shift+Tab from 10 wraps") << 10 << true << 17;
-        QTest::newRow("Shift+Tab from 15") << 15 << true << 14;
+        QTest::newRow("Tab from no focus") << 0 << false << FieldOf(0);
+        QTest::newRow("Shift+Tab from no focus") << 0 << true << FieldOf(7);
+        QTest::newRow("Tab from 12") << FieldOf(2) << false << FieldOf(3);
+        QTest::newRow("Tab from 13 to the lower line") << FieldOf(3) << false << FieldOf(4);
+        QTest::newRow("Tab from 17 wraps") << FieldOf(7) << false << FieldOf(0);
+        QTest::newRow("Shift+Tab from 10 wraps") << FieldOf(0) << true << FieldOf(7);
+        QTest::newRow("Shift+Tab from 15") << FieldOf(5) << true << FieldOf(4);
     }
 
     void tabWalksTheFields()
@@ -123,9 +121,10 @@ private slots:
         QTest::addColumn<int>("widget");
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<Qt::Key>("key");
-        QTest::newRow("left click on a canvas") << 4 << QPoint(30, 30) << Qt::Key_unknown;
-        QTest::newRow("right click on a canvas") << 7 << QPoint(30, 30) << Qt::Key_unknown;
-        QTest::newRow("click on the window background") << 1 << QPoint(500, 407) << Qt::Key_unknown;
+        QTest::newRow("left click on a canvas") << CanvasOf(2) << QPoint(30, 30) << Qt::Key_unknown;
+        QTest::newRow("right click on a canvas") << CanvasOf(5) << QPoint(30, 30) << Qt::Key_unknown;
+        QTest::newRow("click on the window background")
+            << EditorWindowNumber << QPoint(500, 407) << Qt::Key_unknown;
         QTest::newRow("Enter") << 0 << QPoint() << Qt::Key_Return;
         QTest::newRow("Escape") << 0 << QPoint() << Qt::Key_Escape;
     }
@@ -137,11 +136,11 @@ private slots:
         QFETCH(Qt::Key, key);
         RunEditorWith({
             [] {
-                ClickAt(12, { 60, 12 });
+                ClickAt(FieldOf(2), { 60, 12 });
             },
             [=] {
-                QCOMPARE(FocusedNumber(), 12);
-                if (widget == 7)
+                QCOMPARE(FocusedNumber(), FieldOf(2));
+                if (widget == CanvasOf(5))
                     ClickAt(widget, at, Qt::RightButton);
                 else if (widget)
                     ClickAt(widget, at);
@@ -149,8 +148,8 @@ private slots:
                     PressKey(key);
             },
             [=] {
-                QCOMPARE(FocusedNumber(), 12);
-                QVERIFY(EditorWidget(1)->isVisible()); // Escape does not close the window
+                QCOMPARE(FocusedNumber(), FieldOf(2));
+                QVERIFY(EditorWidget(EditorWindowNumber)->isVisible()); // Escape does not close the window
                 if (!widget)
                     QCOMPARE(FieldString(2), QStringLiteral(" "));
             },
@@ -162,21 +161,21 @@ private slots:
         QWidget other;
         RunEditorWith({
             [] {
-                ClickAt(15, { 60, 12 });
+                ClickAt(FieldOf(5), { 60, 12 });
             },
             [&other] {
-                QCOMPARE(FocusedNumber(), 15);
+                QCOMPARE(FocusedNumber(), FieldOf(5));
                 other.show();
                 other.activateWindow();
             },
             [&other] {
                 QVERIFY(QTest::qWaitForWindowActive(&other));
-                QVERIFY(!EditorWidget(1)->isActiveWindow());
-                EditorWidget(1)->activateWindow();
+                QVERIFY(!EditorWidget(EditorWindowNumber)->isActiveWindow());
+                EditorWidget(EditorWindowNumber)->activateWindow();
             },
             [] {
-                QVERIFY(QTest::qWaitForWindowActive(EditorWidget(1)));
-                QCOMPARE(FocusedNumber(), 15);
+                QVERIFY(QTest::qWaitForWindowActive(EditorWidget(EditorWindowNumber)));
+                QCOMPARE(FocusedNumber(), FieldOf(5));
             },
         });
     }
@@ -185,20 +184,20 @@ private slots:
     {
         RunEditorWith({
             [] {
-                ClickAt(9, { 10, 10 });
+                ClickAt(CanvasOf(7), { 10, 10 });
             },
             [] {
                 for (int glyph = 0; glyph < 8; ++glyph) {
                     const QString name = QStringLiteral("Glyph %1 ").arg(glyph + 1);
                     QAccessibleInterface* canvas
-                        = QAccessible::queryAccessibleInterface(EditorWidget(glyph + 2));
+                        = QAccessible::queryAccessibleInterface(EditorWidget(CanvasOf(glyph)));
                     QVERIFY(canvas);
                     QCOMPARE(canvas->role(), QAccessible::Graphic);
                     QCOMPARE(canvas->text(QAccessible::Name), name + "pattern");
                     QVERIFY(!canvas->text(QAccessible::Description).isEmpty());
                     QVERIFY(!canvas->state().focusable);
                     QAccessibleInterface* field
-                        = QAccessible::queryAccessibleInterface(EditorWidget(glyph + 10));
+                        = QAccessible::queryAccessibleInterface(EditorWidget(FieldOf(glyph)));
                     QVERIFY(field);
                     QCOMPARE(field->role(), QAccessible::EditableText);
                     QCOMPARE(field->text(QAccessible::Name), name + "code");
@@ -213,16 +212,19 @@ private slots:
     void closingEndsWithStatusZero()
     {
         int stepsRun = 0;
+        // The close ends the loop before the next step.
         const int status = RunEditorWith({
-            [&stepsRun] {
-                ++stepsRun;
-                QVERIFY(EditorWidget(1)->close() == false); // the program, not the window, decides
-            },
-            [&stepsRun] { ++stepsRun; },
-        });
+                                             [&stepsRun] {
+                                                 ++stepsRun;
+                                                 // The program, not the window, decides.
+                                                 QVERIFY(EditorWidget(EditorWindowNumber)->close() == false);
+                                             },
+                                             [&stepsRun] { ++stepsRun; },
+                                         },
+            { .status = 0, .stepsRun = 1 });
         QCOMPARE(status, 0);
-        QCOMPARE(stepsRun, 1); // the close ended the loop before the next step
-        QCOMPARE(EditorWidget(1), nullptr); // and the window is gone
+        QCOMPARE(stepsRun, 1);
+        QCOMPARE(EditorWidget(EditorWindowNumber), nullptr); // and the window is gone
     }
 };
 

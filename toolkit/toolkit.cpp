@@ -92,16 +92,20 @@ QString WidgetName(int number)
     return QStringLiteral("widget-%1").arg(number);
 }
 
+// The one line of a fatal end: the window never opened, or the display it was
+// open on went away.
 void PrintWindowFailure(const QString& reason)
 {
-    std::fprintf(stderr, "%s: cannot open the window: %s\n", ProgramName, qPrintable(reason));
+    const char* what = Window.isNull() ? "cannot open the window" : "lost the connection to the display";
+    std::fprintf(stderr, "%s: %s: %s\n", ProgramName, what, qPrintable(reason));
     std::fflush(stderr);
 }
 
-// The program prints nothing of its own but the one line when no window can be
-// opened. Qt's platform layer explains such a failure over several lines before
-// it aborts: the first of them is kept as the reason, and the abort becomes that
-// one line and status 1. Qt's other messages are not the program's to show.
+// The program prints nothing of its own but one line when it cannot go on: no
+// window can be opened, or the display goes away under the open window. Qt's
+// platform layer explains such a failure over several lines before it aborts:
+// the first of them is kept as the reason, and the abort becomes that one line
+// and status 1. Qt's other messages are not the program's to show.
 void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     const auto asReason = [](const QString& text) {
@@ -256,10 +260,17 @@ protected:
 
 private:
     // The canvas pixel under the pointer; at fractional scale factors the
-    // position is between pixels, and the pixel is the one it lies in.
+    // position is between pixels, and the pixel is the one it lies in. Qt hands
+    // a widget the position rounded to whole pixels, and only the position in
+    // the window keeps its fraction: that fraction is put back, or a pointer
+    // half a pixel outside the canvas would count as on its edge.
     static QPoint PixelOf(const QMouseEvent* event)
     {
-        const QPointF at = event->position();
+        QPointF at = event->position();
+        if (at == QPointF(at.toPoint())) {
+            const QPointF inWindow = event->scenePosition();
+            at += inWindow - QPointF(inWindow.toPoint());
+        }
         return { static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())) };
     }
 

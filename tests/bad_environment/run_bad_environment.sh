@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The real program where it cannot have a window: no display at all, a platform
-# that does not exist, and a display that goes away while the window is open. Each
-# time it must end within a bounded wait with status 1, nothing on stdout and one
-# line on stderr, "dotwright: cannot open the window: <reason>".
+# The real program where it cannot have a window, or loses it: no display at all,
+# a platform that does not exist, and a display that goes away while the window
+# is open. Each time it must end within a bounded wait with status 1, nothing on
+# stdout and one line on stderr that says what happened:
+#   "dotwright: cannot open the window: <reason>" when the window never opened,
+#   "dotwright: lost the connection to the display: <reason>" when it had.
 #
-#   bash tests/bad_environment/run_bad_environment.sh /path/to/dotwright
+#   bash tests/bad_environment/run_bad_environment.sh /path/to/dotwright [/path/to/display_loss_probe]
+#
+# With no Wayland compositor at hand, the probe (the real toolkit) is handed the
+# messages with which Qt's Wayland platform reports a lost connection.
 #
 # Prints one PASS or FAIL line per case and ends with "N passed, M failed"; the
-# exit status is non-zero if any case failed.
+# exit status is non-zero if any case failed. The waits are generous, so that a
+# heavily loaded machine passes too; only a hang uses them up.
 set -u
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -22,41 +28,32 @@ if [[ -z $program || ! -x $program ]]; then
     exit 1
 fi
 program=$(realpath "$program")
+probe=${2:-}
+
+# Nothing from the caller's desktop may redirect the program to another display
+# or platform, or have Qt print more.
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_LOGGING_RULES QT_DEBUG_PLUGINS \
+    XDG_SESSION_TYPE
+XSESSION_START_SECONDS=30
+start_wait=60 # seconds for the window to show up
+end_wait=30   # seconds for the program to end once the display has gone
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-badenv.XXXXXX")
-server=
-session=() # what a display case started besides the server, the program among it
-
-# Ends whatever the display case at hand started, newest first.
-stop_case() {
-    local i
-    for ((i = ${#session[@]} - 1; i >= 0; i--)); do
-        kill -KILL "${session[i]}" 2>/dev/null
-        wait "${session[i]}" 2>/dev/null
-    done
-    session=()
-    if [[ -n $server ]]; then
-        kill -KILL "$server" 2>/dev/null
-        wait "$server" 2>/dev/null
-    fi
-    server=
-}
 cleanup() {
-    stop_case
+    xsession_stop
     ((failed == 0)) && rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM HUP
 
-# The environment of every run: nothing from the caller's desktop may redirect
-# the program to another display or platform.
-clean_env=(-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u QT_QPA_PLATFORMTHEME
-    -u QT_LOGGING_RULES -u QT_DEBUG_PLUGINS -u XDG_SESSION_TYPE)
+cannot_open="cannot open the window"
+lost_display="lost the connection to the display"
 
-# Judges one ended run: its name, status, stdout file and stderr file.
+# Judges one ended run: its name, the line's kind ($cannot_open or $lost_display),
+# status, stdout file and stderr file.
 judge() {
-    local what=$1 status=$2 out=$3 err=$4 lines line
+    local what=$1 kind=$2 status=$3 out=$4 err=$5 lines line
     lines=$(wc -l <"$err")
     line=$(head -n 1 "$err")
     if ((status > 128)); then
@@ -67,8 +64,8 @@ judge() {
         fail "$what: nothing on stdout (seen: $(head -c 200 "$out"))"
     elif [[ $lines != 1 || $(tail -c 1 "$err" | od -An -tx1) != *0a ]]; then
         fail "$what: exactly one line on stderr (seen $lines lines: $(head -c 400 "$err" | tr '\n' '|'))"
-    elif [[ ! $line =~ ^dotwright:\ cannot\ open\ the\ window:\ [^[:space:]].*$ ]]; then
-        fail "$what: the line is \"dotwright: cannot open the window: <reason>\" (seen: $line)"
+    elif [[ ${line#"dotwright: $kind: "} == "$line" || ! ${line#"dotwright: $kind: "} =~ ^[^[:space:]] ]]; then
+        fail "$what: the line is \"dotwright: $kind: <reason>\" (seen: $line)"
     else
         pass "$what: status 1, one line: $line"
     fi
@@ -78,92 +75,118 @@ judge() {
 no_window_case() {
     local what=$1 out=$work/$2.out err=$work/$2.err status
     shift 2
-    timeout -k 2 10 env "${clean_env[@]}" "$@" "$program" >"$out" 2>"$err" </dev/null
+    timeout -k 2 "$end_wait" env "$@" "$program" >"$out" 2>"$err" </dev/null
     status=$?
     if ((status == 124 || status == 137)); then
-        fail "$what: the program ends within 10 s (it hung)"
+        fail "$what: the program ends within $end_wait s (it hung)"
         return
     fi
-    judge "$what" "$status" "$out" "$err"
+    judge "$what" "$cannot_open" "$status" "$out" "$err"
 }
 
-window_shown() { DISPLAY=$1 xdotool search --onlyvisible --name '^Dotwright$' >/dev/null 2>&1; }
-pixel_black() {
-    DISPLAY=$1 import -window root -crop "1x1+$2+$3" txt:- 2>/dev/null | grep -q '#000000'
+# The window manager has framed the window: it is managed.
+framed() {
+    [[ $(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null) =~ =\ *[0-9]+,\ *[0-9]+,\ *[0-9]+,\ *[0-9]+ ]]
 }
-wm_ready() { DISPLAY=$1 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+pixel_black() {
+    import -window root -crop "1x1+$1+$2" txt:- 2>/dev/null | grep -q '#000000'
+}
 
 # A display that goes away under the open window. Arguments: name, file stem,
 # the signal that ends the server, "wm" to run a window manager on it, "input"
 # to have the program busy with pointer input when the server goes.
 display_gone_case() {
     run_display_gone_case "$@"
-    stop_case
+    xsession_stop
+    unset DISPLAY
 }
 
 run_display_gone_case() {
     local what=$1 stem=$2 signal=$3 with_wm=$4 with_input=$5
-    local dir=$work/$stem display app status
-    mkdir -p "$dir"
-    : >"$dir/display"
-    # -displayfd: the server takes a free display number and writes it once it accepts clients.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
-    server=$!
-    if ! xsession_wait_for 10 xsession_display_ready "$dir/display"; then
+    local dir=$work/$stem app status
+    if ! xsession_start_server "$dir"; then
         fail "$what: Xvfb starts (log: $dir/xvfb.log)"
         return
     fi
-    display=":$(head -n 1 "$dir/display")"
-    session=()
-    if [[ $with_wm == wm ]]; then
-        DISPLAY=$display XDG_CONFIG_HOME=$dir/config XDG_CACHE_HOME=$dir/cache \
-            openbox --sm-disable >"$dir/openbox.log" 2>&1 &
-        session+=("$!")
-        if ! xsession_wait_for 10 wm_ready "$display"; then
-            fail "$what: openbox starts on $display (log: $dir/openbox.log)"
-            return
-        fi
+    if [[ $with_wm == wm ]] && ! xsession_start_wm "$dir"; then
+        fail "$what: openbox starts on $DISPLAY (log: $dir/openbox.log)"
+        return
     fi
 
-    env "${clean_env[@]}" DISPLAY="$display" "$program" >"$dir/out" 2>"$dir/err" </dev/null &
-    app=$!
-    session+=("$app")
-    if ! xsession_wait_for 10 window_shown "$display"; then
-        fail "$what: the window appears on $display within 10 s"
+    xsession_launch "$program" "$dir/out" "$dir/err" </dev/null
+    app=$XSESSION_LAUNCHED
+    XSESSION_WINDOW=
+    xsession_wait_for "$start_wait" xsession_ready_or_gone "$app" xsession_visible_window '^Dotwright$'
+    if [[ -z $XSESSION_WINDOW ]]; then
+        if xsession_gone "$app"; then
+            fail "$what: the window appears on $DISPLAY (the program ended first: $(head -c 400 "$dir/err"))"
+        else
+            fail "$what: the window appears on $DISPLAY within $start_wait s"
+        fi
+        return
+    fi
+    if [[ $with_wm == wm ]] && ! xsession_wait_for "$start_wait" framed "$XSESSION_WINDOW"; then
+        fail "$what: the window manager frames the window within $start_wait s"
         return
     fi
     if [[ $with_input == input ]]; then
         # Clicks on a cell, still arriving when the server ends: the server goes
         # once the cell under the pointer has been seen black, that is once the
         # program is handling them.
-        local window location X=0 Y=0
-        window=$(DISPLAY=$display xdotool search --onlyvisible --name '^Dotwright$' | head -n 1)
-        DISPLAY=$display xdotool mousemove --sync --window "$window" 60 60
-        location=$(DISPLAY=$display xdotool getmouselocation --shell)
+        local location X=0 Y=0
+        xdotool mousemove --sync --window "$XSESSION_WINDOW" 60 60
+        location=$(xdotool getmouselocation --shell)
         eval "$(grep -E '^[XY]=[0-9]+$' <<<"$location")"
-        DISPLAY=$display xdotool click --repeat 2000 --delay 2 1 >/dev/null 2>&1 &
-        session+=("$!")
-        if ! xsession_wait_for 10 pixel_black "$display" "$X" "$Y"; then
+        xdotool click --repeat 2000 --delay 2 1 >/dev/null 2>&1 &
+        xsession_track "$!"
+        if ! xsession_wait_for "$start_wait" pixel_black "$X" "$Y"; then
             fail "$what: the clicked cell at ($X, $Y) on the screen turns black"
             return
         fi
     fi
 
-    kill "-$signal" "$server"
-    wait "$server" 2>/dev/null
-    server=
-    if ! xsession_wait_for 10 xsession_gone "$app"; then
-        fail "$what: the program ends within 10 s of the display going away (it hung)"
+    kill "-$signal" "$XSESSION_SERVER"
+    wait "$XSESSION_SERVER" 2>/dev/null
+    if ! xsession_wait_for "$end_wait" xsession_gone "$app"; then
+        fail "$what: the program ends within $end_wait s of the display going away (it hung)"
         return
     fi
     wait "$app"
     status=$?
-    judge "$what" "$status" "$dir/out" "$dir/err"
+    judge "$what" "$lost_display" "$status" "$dir/out" "$dir/err"
 }
 
 no_window_case "without a display" no-display
 no_window_case "with a display that does not exist" no-such-display DISPLAY=:65000
 no_window_case "with QT_QPA_PLATFORM=nonsense" nonsense-platform QT_QPA_PLATFORM=nonsense
+
+# The Wayland platform's messages, in the real toolkit under the offscreen
+# platform. Arguments: name, file stem, the line's kind, then the probe's.
+wayland_case() {
+    local what=$1 out=$work/$2.out err=$work/$2.err kind=$3 status
+    shift 3
+    timeout -k 2 "$end_wait" env QT_QPA_PLATFORM=offscreen "$probe" "$@" >"$out" 2>"$err" </dev/null
+    status=$?
+    if ((status == 3)); then
+        fail "$what: the message ends the program (it went by)"
+        return
+    fi
+    judge "$what" "$kind" "$status" "$out" "$err"
+}
+
+if [[ -z $probe || ! -x $probe ]]; then
+    fail "the Wayland cases need the probe (got '${probe}')"
+else
+    wayland_case "the Wayland compositor goes away under the window" wl-broke "$lost_display" \
+        open warning "The Wayland connection broke. Did the Wayland compositor die?"
+    wayland_case "a Wayland protocol error under the window" wl-protocol "$lost_display" \
+        open warning "The Wayland connection experienced a fatal error: Protocol error"
+    wayland_case "a Wayland protocol error under the window (a fatal message)" wl-fatal "$lost_display" \
+        open fatal "The Wayland connection experienced a fatal error: Protocol error"
+    wayland_case "the Wayland compositor goes away before the window opens" wl-early "$cannot_open" \
+        closed fatal "The Wayland connection broke. Did the Wayland compositor die?"
+fi
 
 missing=
 for tool in Xvfb xdotool xprop openbox import; do

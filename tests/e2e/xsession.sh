@@ -11,6 +11,8 @@
 #   xsession_wait_for S CMD   run CMD every 50 ms until it succeeds, for at most S seconds
 #   xsession_gone PID         true once the process PID has ended
 #   xsession_start DIR        start Xvfb and openbox, keep their logs in DIR, export DISPLAY
+#   xsession_start_server DIR, xsession_start_wm DIR   the same in two halves; the
+#                             server's process id is then in XSESSION_SERVER
 #   xsession_launch PROG O E  start PROG on that display (stdout to O, stderr to E), tracked
 #   xsession_track PID        have xsession_stop end PID as well
 #   xsession_stop             end every tracked process, newest first; safe to call twice
@@ -23,6 +25,8 @@
 XSESSION_PIDS=()
 XSESSION_SCREEN_WIDTH=1024
 XSESSION_SCREEN_HEIGHT=768
+XSESSION_START_SECONDS=10 # how long the server and the manager may take to start
+XSESSION_SERVER=          # the process id of the server that xsession_start_server started
 
 passed=0
 failed=0
@@ -163,10 +167,15 @@ EOF
 }
 
 xsession_start() {
+    xsession_start_server "$1" && xsession_start_wm "$1"
+}
+
+xsession_start_server() {
     local dir=$1 pid
     mkdir -p "$dir"
-    if ! command -v Xvfb >/dev/null || ! command -v openbox >/dev/null || ! command -v xprop >/dev/null; then
-        echo "xsession: Xvfb, openbox and xprop are needed" >&2
+    XSESSION_SERVER=
+    if ! command -v Xvfb >/dev/null || ! command -v xprop >/dev/null; then
+        echo "xsession: Xvfb and xprop are needed" >&2
         return 1
     fi
 
@@ -176,10 +185,12 @@ xsession_start() {
     Xvfb -displayfd 3 -screen 0 "${XSESSION_SCREEN_WIDTH}x${XSESSION_SCREEN_HEIGHT}x24" \
         -nolisten tcp -noreset 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
     pid=$!
+    # shellcheck disable=SC2034 # for the callers
+    XSESSION_SERVER=$pid
     xsession_track "$pid"
     xsession_reaper "$$" "$pid" </dev/null >/dev/null 2>&1 &
     xsession_track "$!"
-    xsession_wait_for 10 xsession_ready_or_gone "$pid" xsession_display_ready "$dir/display"
+    xsession_wait_for "$XSESSION_START_SECONDS" xsession_ready_or_gone "$pid" xsession_display_ready "$dir/display"
     if ! xsession_display_ready "$dir/display"; then
         echo "xsession: Xvfb did not start (log: $dir/xvfb.log)" >&2
         return 1
@@ -190,13 +201,21 @@ xsession_start() {
         echo "xsession: display $DISPLAY does not answer" >&2
         return 1
     fi
+    return 0
+}
 
+xsession_start_wm() {
+    local dir=$1 pid
+    if ! command -v openbox >/dev/null; then
+        echo "xsession: openbox is needed" >&2
+        return 1
+    fi
     xsession_write_wm_config "$dir/openbox-rc.xml"
     XDG_CONFIG_HOME="$dir/config" XDG_CACHE_HOME="$dir/cache" \
         openbox --sm-disable --config-file "$dir/openbox-rc.xml" >"$dir/openbox.log" 2>&1 &
     pid=$!
     xsession_track "$pid"
-    xsession_wait_for 10 xsession_ready_or_gone "$pid" xsession_wm_ready
+    xsession_wait_for "$XSESSION_START_SECONDS" xsession_ready_or_gone "$pid" xsession_wm_ready
     if ! xsession_wm_ready; then
         echo "xsession: openbox did not start on $DISPLAY (log: $dir/openbox.log)" >&2
         return 1

@@ -21,15 +21,7 @@ source "$here/../e2e/xsession.sh"
 storm=${1:-}
 program=${2:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-valgrind.XXXXXX")
-pids=()
-cleanup() {
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill -KILL "${pids[i]}" 2>/dev/null
-        wait "${pids[i]}" 2>/dev/null
-    done
-}
-trap cleanup EXIT
+trap xsession_stop EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM HUP
 
@@ -70,34 +62,22 @@ storm_errors=$(errors_in "$work/storm.log")
 
 # Session 2: the real program on a virtual X server.
 echo "session 2: the program under memcheck, driven through the X server"
-: >"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=("$!")
 program_status=
 program_errors=
 session_fault=
-if ! xsession_wait_for 10 xsession_display_ready "$work/display"; then
-    session_fault="Xvfb did not start"
+if ! xsession_start "$work/x" 2>"$work/xsession.err"; then
+    session_fault="the X session did not start ($(head -n 1 "$work/xsession.err"))"
 else
-    DISPLAY=":$(head -n 1 "$work/display")"
-    export DISPLAY
-    XDG_CONFIG_HOME=$work/config openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    pids+=("$!")
-    wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-    xsession_wait_for 10 wm_ready || session_fault="openbox did not start"
-fi
-if [[ -z $session_fault ]]; then
     env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "${memcheck[@]}" --log-file="$work/program.log" "$program" \
         >"$work/program.out" 2>"$work/program.err" &
     app=$!
-    pids+=("$app")
-    window=
-    find_window() {
-        window=$(xdotool search --onlyvisible --name '^Dotwright$' 2>/dev/null | head -n 1)
-        [[ -n $window ]]
-    }
+    xsession_track "$app"
     active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; }
-    if ! xsession_wait_for 120 find_window || ! xsession_wait_for 30 active; then
+    window=
+    if xsession_find_window '^Dotwright$' 120; then
+        window=$XSESSION_WINDOW
+    fi
+    if [[ -z $window ]] || ! xsession_wait_for 30 active; then
         session_fault="the window did not appear and become active within 150 s"
     fi
 fi
