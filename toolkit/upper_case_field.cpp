@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainterPath>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -58,14 +59,25 @@ qreal WidestAdvance(const QFont& font, const QStringList& texts)
 }
 
 // The smallest pixel size of the font whose digits are readable, from the
-// digits' height at a size large enough that hinting does not round it.
-int ReadablePixelSize(QFont font)
+// height of the digits' outlines, which hinting does not round.
+int ReadablePixelSize(const QFont& font)
 {
-    constexpr int Large = 200;
-    font.setPixelSize(Large);
-    const qreal height = QFontMetricsF(font).tightBoundingRect(QStringLiteral("0123456789")).height();
-    return height > 0 ? static_cast<int>(std::ceil(ReadableDigitHeight * Large / height)) : 1;
+    QPainterPath digits;
+    digits.addText(0, 0, font, QStringLiteral("0123456789"));
+    const qreal height = digits.boundingRect().height();
+    const int pixels = QFontInfo(font).pixelSize();
+    return height > 0 ? static_cast<int>(std::ceil(ReadableDigitHeight * pixels / height)) : 1;
 }
+
+// The last font fitted: the fields of a window share font and size, and each
+// font tried costs Qt a new font engine.
+struct Fitting {
+    QFont user;
+    qreal room = 0;
+    QStringList texts;
+    QFont fitted;
+};
+Fitting LastFitting;
 
 } // namespace
 
@@ -193,17 +205,37 @@ void UpperCaseField::FitFont()
         return;
     const qreal room = TextRoom();
     const auto fits = [&](const QFont& font) { return qRound(WidestAdvance(font, wholeTexts)) + 1 <= room; };
-    QFont font = QApplication::font(this);
+    const QFont user = QApplication::font(this);
+    const Fitting& last = LastFitting;
+    if (last.user == user && last.room == room && last.texts == wholeTexts) {
+        setFont(last.fitted);
+        return;
+    }
+    QFont font = user;
     if (!fits(font)) {
-        const int user = QFontInfo(font).pixelSize();
-        const int readable = std::min(user, ReadablePixelSize(font));
-        int pixels = user;
-        do
-            font.setPixelSize(pixels--);
-        while (!fits(font) && pixels >= readable);
-        for (int stretch = 99; !fits(font) && stretch >= 50; --stretch)
+        // Advances grow about in proportion to the size: start from that guess,
+        // then step to the largest size that fits.
+        const int pixels = QFontInfo(font).pixelSize();
+        const int readable = std::min(pixels, ReadablePixelSize(font));
+        const qreal scale = (room - 1) / WidestAdvance(font, wholeTexts);
+        int size = std::clamp(static_cast<int>(pixels * scale), readable, pixels);
+        font.setPixelSize(size);
+        while (!fits(font) && size > readable)
+            font.setPixelSize(--size);
+        while (size < pixels) {
+            QFont larger = font;
+            larger.setPixelSize(size + 1);
+            if (!fits(larger))
+                break;
+            font = larger;
+            ++size;
+        }
+        // Still too wide at the readable size: narrower, in proportion, then step.
+        int stretch = fits(font) ? 100 : static_cast<int>(100 * (room - 1) / WidestAdvance(font, wholeTexts));
+        for (; !fits(font) && stretch >= 50; --stretch)
             font.setStretch(stretch);
     }
+    LastFitting = { user, room, wholeTexts, font };
     setFont(font);
 }
 
