@@ -222,7 +222,7 @@ void UpperCaseField::FitFont()
         font.setPixelSize(size);
         while (!fits(font) && size > readable)
             font.setPixelSize(--size);
-        while (size < pixels) {
+        while (size < pixels && fits(font)) {
             QFont larger = font;
             larger.setPixelSize(size + 1);
             if (!fits(larger))
@@ -230,10 +230,13 @@ void UpperCaseField::FitFont()
             font = larger;
             ++size;
         }
-        // Still too wide at the readable size: narrower, in proportion, then step.
-        int stretch = fits(font) ? 100 : static_cast<int>(100 * (room - 1) / WidestAdvance(font, wholeTexts));
-        for (; !fits(font) && stretch >= 50; --stretch)
+        // Still too wide at the readable size: narrower, each step in proportion
+        // to what is still too wide (a condensed face narrows less than that).
+        for (int stretch = 100; !fits(font) && stretch > 50;) {
+            stretch = std::clamp(
+                static_cast<int>(stretch * (room - 1) / WidestAdvance(font, wholeTexts)), 50, stretch - 1);
             font.setStretch(stretch);
+        }
     }
     LastFitting = { user, room, wholeTexts, font };
     setFont(font);
