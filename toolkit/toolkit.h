@@ -17,8 +17,9 @@ struct Colour {
 };
 
 // Start and end
-void StartToolkit(const char* programName,
-    const char* applicationId); // ends the process (status 1) when no display can be used
+// When no display can be used, or the display goes away under the open window,
+// the process ends with status 1 and one line on stderr saying which.
+void StartToolkit(const char* programName, const char* applicationId);
 bool OpenWindow(int number, int clientWidth, int clientHeight,
     std::string_view title); // shown, centred, fixed size; false (and one line on stderr) on failure
 void EndToolkit(); // destroys the window and every widget
