@@ -144,9 +144,37 @@ PressNoting PressNoter;
 
 // Frame
 
+// The states in which a window takes the size its window manager or compositor gives.
+constexpr Qt::WindowStates LargeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
 class WindowWidget : public QWidget {
 public:
     explicit WindowWidget(int number) { setObjectName(WidgetName(number)); }
+
+    void SetFixedSize(QSize size)
+    {
+        fixedSize = size;
+        setFixedSize(size);
+    }
+
+    // The window is never maximised or full screen. Qt's own title bar on Wayland
+    // shows a maximise button all the same, whatever the window's flags, and asks
+    // the compositor for the state at once; and a compositor may ask for either
+    // state by itself. A maximised surface must then have exactly the size the
+    // compositor gives, while Qt holds a window of fixed size to that size: the
+    // compositor would end the program over the mismatch. So on Wayland, once
+    // either state is asked for, the window may take any size until it is back at
+    // its own, and it asks to be normal again as soon as the compositor has seen
+    // it large. Elsewhere the window manager decides the frame, and the window
+    // just asks to be normal again.
+    void FollowStates()
+    {
+        QObject::connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+            if ((state == Qt::WindowMaximized || state == Qt::WindowFullScreen)
+                && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+                ReleaseSize();
+        });
+    }
 
     // Places the whole outer frame centred on the primary screen. A window
     // manager's frame is known only once it has framed the window, so this runs
@@ -171,6 +199,33 @@ protected:
         QueueReport({ EventKind::Close });
     }
 
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange && (windowState() & LargeStates) && !sizeReleased)
+            setWindowState(windowState() & ~LargeStates);
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (sizeReleased && size() == fixedSize && !(windowState() & LargeStates)) {
+            sizeReleased = false;
+            setFixedSize(fixedSize);
+        }
+    }
+
+    // The compositor takes the large state as granted only once a frame of the
+    // large size has been shown; a request to be normal before then it would
+    // take as already met. So that request goes out after the first such frame.
+    void paintEvent(QPaintEvent* event) override
+    {
+        QWidget::paintEvent(event);
+        if (sizeReleased && size() != fixedSize && (windowState() & LargeStates))
+            QMetaObject::invokeMethod(
+                this, [this] { setWindowState(windowState() & ~LargeStates); }, Qt::QueuedConnection);
+    }
+
     void mousePressEvent(QMouseEvent* event) override
     {
         NotePress(this, event); // a press on the background, between the widgets
@@ -185,7 +240,16 @@ protected:
     }
 
 private:
+    void ReleaseSize()
+    {
+        sizeReleased = true;
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+
     bool placedWithFrame = false;
+    QSize fixedSize;
+    bool sizeReleased = false; // a large state was asked for and the size is not yet back
 };
 
 // Canvases
@@ -328,7 +392,7 @@ bool OpenWindow(int number, int clientWidth, int clientHeight, std::string_view 
     Window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     Window->setWindowTitle(FromUtf8(title));
-    Window->setFixedSize(clientWidth, clientHeight);
+    Window->SetFixedSize({ clientWidth, clientHeight });
     QIcon icon;
     // The window manager wants the small sizes only; the installed icon has the
     // large ones. (Qt decodes every size added, which would slow the start.)
@@ -342,6 +406,7 @@ bool OpenWindow(int number, int clientWidth, int clientHeight, std::string_view 
     Window->setFocus();
     Window->PlaceCentred();
     Window->show();
+    Window->FollowStates();
     Window->activateWindow();
     return true;
 }
