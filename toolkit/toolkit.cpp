@@ -83,8 +83,12 @@ QString WidgetName(int number)
     return QStringLiteral("widget-%1").arg(number);
 }
 
-void PrintWindowFailure(const QString& reason)
+void PrintWindowFailure(QString reason)
 {
+    // Qt's Wayland platform comes in a package of its own, which a Wayland session
+    // without an X server cannot do without.
+    if (reason.contains(QLatin1String("platform plugin \"wayland")))
+        reason += QLatin1String(": Qt's Wayland platform is not installed (Debian package qt6-wayland)");
     std::fprintf(stderr, "%s: cannot open the window: %s\n", ProgramName, qPrintable(reason));
     std::fflush(stderr);
 }
