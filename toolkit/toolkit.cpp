@@ -47,6 +47,7 @@ Report CurrentReport { EventKind::Close };
 const char* ProgramName = "";
 QString ApplicationId; // names the desktop entry and the built-in icon
 QApplication* OwnedApplication = nullptr; // null when someone else made the application
+int StartsNotEnded = 0; // a test's own start keeps the application across the program's
 QString PlatformMessage; // the first complaint of the platform layer, kept as a reason
 
 QPointer<WindowWidget> Window;
@@ -332,11 +333,17 @@ private:
     bool capturing = false;
 };
 
-// Assistive technology sees a canvas as a picture, not as an empty panel.
-QAccessibleInterface* AccessibleCanvas(const QString&, QObject* object)
+// Assistive technology sees the window as a window with its title, and a canvas
+// as a picture, not either as an empty panel. Neither class has a class name of
+// its own, so Qt's factory for its own widgets takes both for a plain QWidget
+// unless this one is asked first.
+QAccessibleInterface* AccessibleWidget(const QString&, QObject* object)
 {
-    auto* canvas = dynamic_cast<CanvasWidget*>(object);
-    return canvas ? new QAccessibleWidget(canvas, QAccessible::Graphic) : nullptr;
+    if (auto* canvas = dynamic_cast<CanvasWidget*>(object))
+        return new QAccessibleWidget(canvas, QAccessible::Graphic);
+    if (auto* window = dynamic_cast<WindowWidget*>(object))
+        return new QAccessibleWidget(window, QAccessible::Window);
+    return nullptr;
 }
 
 QString FromUtf8(std::string_view text)
@@ -361,18 +368,22 @@ QString ToQString(std::u32string_view text)
 
 void StartToolkit(const char* programName, const char* applicationId)
 {
+    if (StartsNotEnded++ > 0)
+        return;
     ProgramName = programName;
     ApplicationId = QString::fromUtf8(applicationId);
-    QAccessible::installFactory(AccessibleCanvas);
-    if (QApplication::instance())
-        return; // already made by whoever runs us (a test, say)
-    qInstallMessageHandler(FilterMessages);
-    static int argc = 1;
-    static char name[64];
-    std::snprintf(name, sizeof name, "%s", programName);
-    static char* argv[] = { name, nullptr };
-    OwnedApplication = new QApplication(argc, argv);
-    QGuiApplication::setDesktopFileName(ApplicationId);
+    if (!QApplication::instance()) {
+        qInstallMessageHandler(FilterMessages);
+        static int argc = 1;
+        static char name[64];
+        std::snprintf(name, sizeof name, "%s", programName);
+        static char* argv[] = { name, nullptr };
+        OwnedApplication = new QApplication(argc, argv);
+        QGuiApplication::setDesktopFileName(ApplicationId);
+    }
+    // Qt asks the factory installed last first, and the application installs the
+    // one for Qt's own widgets as it is made: so this one comes after it.
+    QAccessible::installFactory(AccessibleWidget);
 }
 
 void DescribeWidget(int number, std::string_view name, std::string_view description)
@@ -422,7 +433,9 @@ void EndToolkit()
     Fields.clear();
     PendingReports.clear();
     OpenDrawing = {};
-    QAccessible::removeFactory(AccessibleCanvas);
+    if (--StartsNotEnded > 0)
+        return;
+    QAccessible::removeFactory(AccessibleWidget);
     if (OwnedApplication) {
         delete OwnedApplication;
         OwnedApplication = nullptr;
