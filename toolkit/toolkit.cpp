@@ -211,12 +211,22 @@ protected:
             setWindowState(windowState() & ~LargeStates);
     }
 
+    // Some window managers carry out what the window's size hints forbid: a resize
+    // that another program asks for, or maximising in one direction only, which Qt
+    // has no state for. The window asks for its own size again, a few times at
+    // most, so that a window manager that insists has its way in the end.
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
-        if (sizeReleased && size() == fixedSize && !(windowState() & LargeStates)) {
-            sizeReleased = false;
-            setFixedSize(fixedSize);
+        if (size() == fixedSize) {
+            resizesUndone = 0;
+            if (sizeReleased && !(windowState() & LargeStates)) {
+                sizeReleased = false;
+                setFixedSize(fixedSize);
+            }
+        } else if (!sizeReleased && !(windowState() & LargeStates) && resizesUndone < 3) {
+            ++resizesUndone;
+            resize(fixedSize);
         }
     }
 
@@ -255,6 +265,7 @@ private:
     bool placedWithFrame = false;
     QSize fixedSize;
     bool sizeReleased = false; // a large state was asked for and the size is not yet back
+    int resizesUndone = 0; // since the window last had its own size
 };
 
 // Canvases
