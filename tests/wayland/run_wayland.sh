@@ -91,8 +91,12 @@ title_y() { echo $((Y - 15)); }
 close_x() { echo $((X + 505 + 3 - 17)); }
 maximise_x() { echo $((X + 505 + 3 - 40)); }
 
+# Under AddressSanitizer the leak check unwinds every allocation in full: the fast
+# unwinder stops inside the graphics driver, whose leaks are then nameless.
+asan=()
+[[ -n ${ASAN_OPTIONS:-} ]] && asan=(ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0")
 env -u DISPLAY -u QT_SCALE_FACTOR XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY="$socket" \
-    QT_QPA_PLATFORM=wayland "$program" >"$work/out" 2>"$work/err" </dev/null &
+    QT_QPA_PLATFORM=wayland "${asan[@]}" "$program" >"$work/out" 2>"$work/err" </dev/null &
 app=$!
 xsession_track "$app"
 
