@@ -51,7 +51,7 @@ trap 'exit 143' TERM HUP
 # The accessibility bus keeps its settings out of the caller's home.
 export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
 export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 if ! xsession_start "$work/x"; then
     fail "the X session starts"

@@ -40,7 +40,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-wayland.XXXXXX")
 trap 'xsession_stop; ((failed == 0)) && rm -rf "$work"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM HUP
-mkdir -p -m 700 "$work/runtime"
+mkdir -m 700 "$work/runtime"
 mkdir -p "$work/config"
 # No panel, so that nothing but the program's window shows grey grid lines.
 printf '[core]\nidle-time=0\n[shell]\npanel-position=none\n[input-method]\npath=/bin/true\n' >"$work/config/weston.ini"
@@ -52,7 +52,8 @@ if ! xsession_wait_for 10 xsession_display_ready "$work/display"; then
     summary
     exit 1
 fi
-export DISPLAY=":$(head -n 1 "$work/display")"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
 socket=dotwright-wayland-$$
 XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config \
     weston --backend=x11-backend.so --socket="$socket" --width=1024 --height=768 >"$work/weston.log" 2>&1 &

@@ -54,7 +54,8 @@ start_case() {
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
     xsession_track $!
     xsession_wait_for 10 xsession_display_ready "$dir/display" || return 1
-    export DISPLAY=":$(head -n 1 "$dir/display")"
+    DISPLAY=":$(head -n 1 "$dir/display")"
+    export DISPLAY
     HOME=$home XDG_CONFIG_HOME=$home/.config "$wm" >"$dir/wm.log" 2>&1 &
     xsession_track $!
     xsession_wait_for 10 wm_ready || return 1
