@@ -444,8 +444,11 @@ void EndToolkit()
     Fields.clear();
     PendingReports.clear();
     OpenDrawing = {};
-    if (--StartsNotEnded > 0)
+    if (StartsNotEnded > 1) {
+        --StartsNotEnded;
         return;
+    }
+    StartsNotEnded = 0;
     QAccessible::removeFactory(AccessibleWidget);
     if (OwnedApplication) {
         delete OwnedApplication;
