@@ -211,10 +211,10 @@ protected:
             setWindowState(windowState() & ~LargeStates);
     }
 
-    // Some window managers carry out what the window's size hints forbid: a resize
-    // that another program asks for, or maximising in one direction only, which Qt
-    // has no state for. The window asks for its own size again, a few times at
-    // most, so that a window manager that insists has its way in the end.
+    // Some window managers carry out what the window's size hints forbid, such as
+    // a resize that another program asks for. The window asks for its own size
+    // again, a few times at most, so that a window manager that insists has its
+    // way in the end.
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
