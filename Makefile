@@ -5,8 +5,10 @@ CMAKE_FLAGS ?=
 
 # Debian packages that building and testing need.
 PACKAGES = cmake g++ make qt6-base-dev qt6-base-private-dev qt6-qpa-plugins \
-           xvfb openbox xdotool xclip x11-utils imagemagick \
-           desktop-file-utils appstream dpkg-dev file
+           xvfb openbox icewm fluxbox xdotool xclip x11-utils imagemagick \
+           desktop-file-utils appstream dpkg-dev file \
+           qt6-wayland weston \
+           at-spi2-core dbus-x11 python3-pyatspi gir1.2-atspi-2.0
 SUDO = $(if $(filter 0,$(shell id -u)),,sudo)
 
 .PHONY: deps build run test clean

@@ -2,6 +2,7 @@
 // Input that comes in a burst ends exactly as the same actions one at a time:
 // clicks, keys and Tab queued together before the program may handle any of them.
 #include "editor_driver.h"
+#include "editor_test_main.h"
 #include "glyph_store.h"
 #include "layout_reference.h"
 #include "toolkit.h"
@@ -265,5 +266,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBursts)
+DOTWRIGHT_TEST_MAIN(TestBursts)
 #include "tst_bursts.moc"

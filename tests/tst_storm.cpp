@@ -13,6 +13,7 @@
 // DOTWRIGHT_STORM_SEED the seed; a failure names both and the action, so that
 // `make storm N=<action> SEED=<seed>` replays the run up to it.
 #include "editor_driver.h"
+#include "editor_test_main.h"
 #include "glyph_code.h"
 #include "glyph_store.h"
 #include "layout_reference.h"
@@ -965,5 +966,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStorm)
+DOTWRIGHT_TEST_MAIN(TestStorm)
 #include "tst_storm.moc"

@@ -49,8 +49,8 @@ struct HeldEvent {
 class ReplayedMouseEvent : public QMouseEvent {
 public:
     explicit ReplayedMouseEvent(const PointerRecord& record)
-        : QMouseEvent(record.type, record.position, record.scenePosition, record.globalPosition, record.button,
-            record.buttons, record.modifiers, record.device)
+        : QMouseEvent(record.type, record.position, record.scenePosition, record.globalPosition,
+            record.button, record.buttons, record.modifiers, record.device)
     {
         m_doubleClick = record.doubleClick;
         setTimestamp(record.timestamp);
@@ -121,8 +121,8 @@ void HoldDrop(QWindow* window, QDropEvent* drop)
     if (const QMimeData* data = drop->mimeData())
         for (const QString& format : data->formats())
             held.dropData->setData(format, data->data(format));
-    held.event = std::make_unique<QDropEvent>(drop->position(), drop->possibleActions(), held.dropData.get(),
-        drop->buttons(), drop->modifiers());
+    held.event = std::make_unique<QDropEvent>(
+        drop->position(), drop->possibleActions(), held.dropData.get(), drop->buttons(), drop->modifiers());
     static_cast<QDropEvent*>(held.event.get())->setDropAction(drop->proposedAction());
     const QWidget* target = QApplication::widgetAt(window->mapToGlobal(drop->position().toPoint()));
     if (target && target->acceptDrops() && held.dropData->hasText())
@@ -168,7 +168,9 @@ protected:
                     break;
                 }
             break;
-        case QEvent::Drop: HoldDrop(static_cast<QWindow*>(receiver), static_cast<QDropEvent*>(event)); return true;
+        case QEvent::Drop:
+            HoldDrop(static_cast<QWindow*>(receiver), static_cast<QDropEvent*>(event));
+            return true;
         default: break;
         }
         HeldEvent held;
