@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
 # Debian packages that building and testing need.
-PACKAGES = cmake g++ make qt6-base-dev qt6-qpa-plugins \
+PACKAGES = cmake g++ make qt6-base-dev qt6-qpa-plugins libfontconfig-dev \
            xvfb openbox xdotool xclip x11-utils imagemagick \
            desktop-file-utils appstream dpkg-dev file
 SUDO = $(if $(filter 0,$(shell id -u)),,sudo)
@@ -99,7 +99,7 @@ fuzz-ci: $(FUZZ_BUILD)/fuzz_code
 # `make bench`: a Release build of its own in $(BENCH_BUILD), then start-up under
 # Xvfb and the cost per event against a bare Qt floor, printed as one table.
 BENCH_BUILD ?= build-bench
-BENCH_PACKAGES = libxcb1-dev
+BENCH_PACKAGES = libxcb1-dev dbus-daemon
 
 .PHONY: bench-deps bench
 
