@@ -98,8 +98,10 @@ fuzz-ci: $(FUZZ_BUILD)/fuzz_code
 # Benchmarks.
 # `make bench`: a Release build of its own in $(BENCH_BUILD), then start-up under
 # Xvfb and the cost per event against a bare Qt floor, printed as one table.
+# Start-up runs without a session bus address (dbus-x11's dbus-launch is what
+# programs then run) and with a bus of dbus-daemon's started for the batch.
 BENCH_BUILD ?= build-bench
-BENCH_PACKAGES = libxcb1-dev dbus-daemon
+BENCH_PACKAGES = libxcb1-dev dbus-daemon dbus-x11
 
 .PHONY: bench-deps bench
 

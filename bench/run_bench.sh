@@ -2,21 +2,24 @@
 # SPDX-License-Identifier: MIT
 # Runs every benchmark against the bare floor and prints one markdown table.
 #
-# Start-up is measured in four settings: without a session bus (as in a bare X
-# session, where every Qt program's first show() waits for an attempt to launch
-# one) and with a session bus started for the batch, each on plain Xvfb and
-# under openbox.
+# Start-up is measured in four settings: without a session bus address (as in a
+# bare X session, where every Qt program's first show() waits for dbus-launch)
+# and with a session bus started for the batch, each on plain Xvfb and under
+# openbox.
 #
 # Usage: bench/run_bench.sh [BUILD_DIR]   (default build-bench; `make bench` builds it)
-# BENCH_RUNS (start-ups per program and setting, default 20), BENCH_PHASE_RUNS
+# BENCH_RUNS (start-ups per program and setting, default 31), BENCH_PHASE_RUNS
 # (start-ups with the timing shim, default 10) and BENCH_EVENTS (samples per
 # event kind, default 4000) change the sizes. The per-run figures go to
 # BUILD_DIR/bench-log.txt. A second table splits the start-up into its phases,
 # timed by the shim startup_phases.cpp preloaded into both programs.
+# BENCH_ALSO="NAME:PATH ..." adds more builds of the editor to every start-up
+# batch, each in rows of its own against the same floor (an older build, say, to
+# see what a change gained).
 set -euo pipefail
 
 build=${1:-build-bench}
-runs=${BENCH_RUNS:-20}
+runs=${BENCH_RUNS:-31}
 events=${BENCH_EVENTS:-4000}
 phase_runs=${BENCH_PHASE_RUNS:-10}
 tools=$build/bench
@@ -61,8 +64,10 @@ status=0
 # probe LABEL GOAL: the editor against the floor, start-up within GOAL x the floor's.
 probe() {
     echo "== start-up, $1" >>"$log"
+    local also=() program
+    for program in ${BENCH_ALSO:-}; do also+=("${program%%:*}:Dotwright:${program#*:}"); done
     QT_QPA_PLATFORM=xcb "$tools/startup_probe" --runs "$runs" --warmup 1 --label "$1" --goal "$2" \
-        --memory-goal 1.02 "Dotwright:Dotwright:$build/dotwright" "Bare:Bare:$tools/bare_window" \
+        --memory-goal 1.02 "Dotwright:Dotwright:$build/dotwright" "${also[@]}" "Bare:Bare:$tools/bare_window" \
         >>"$rows" 2>>"$log" || {
         echo "run_bench.sh: a start-up run under $1 failed; see $log" >&2
         status=1
@@ -145,10 +150,11 @@ stop_bus() {
     bus_pid=""
 }
 
-# Without a bus, libdbus tries to launch one with dbus-launch; where that is
-# installed, the first program's bus would serve the rest of the batch.
-no_bus="no session bus"
-command -v dbus-launch >/dev/null && no_bus="no session bus (but dbus-launch autolaunches one)"
+# Without a bus address, as in a bare X session, libdbus runs dbus-launch, which
+# finds the bus it launched for the display before, or launches one; without
+# dbus-launch (make bench installs it) the attempt fails faster.
+no_bus="no session bus address"
+command -v dbus-launch >/dev/null || no_bus="no session bus address, no dbus-launch"
 
 probe "$no_bus, Xvfb" 0.80
 phases "$no_bus, Xvfb"
