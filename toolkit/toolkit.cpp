@@ -295,11 +295,11 @@ QString ToQString(std::u32string_view text)
 
 // Two waits of every Qt program's start need neither the window nor the main
 // thread, so they run beside the QApplication constructor: the session bus
-// connection, which the accessibility bridge makes at the first show() (and
-// which, without a bus, waits for a failed attempt to launch one), and
-// fontconfig's loading of its configuration and font list, which the first
-// field's text layout would do. Qt then finds both done. They are joined before
-// the window is shown.
+// connection, which the accessibility bridge makes at the first show() (without
+// a bus address that means running dbus-launch), and fontconfig's loading of its
+// configuration and font list, which the first field's text layout would do.
+// Qt then finds both done. They are joined before the window is shown. They are
+// QThreads, made here, so that Qt has met the main thread before either runs.
 std::vector<QThread*> StartUpWork;
 
 void BeginStartUpWork()
