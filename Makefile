@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
 # Debian packages that building and testing need.
-PACKAGES = cmake g++ make qt6-base-dev qt6-base-private-dev qt6-qpa-plugins \
+PACKAGES = cmake g++ make qt6-base-dev qt6-base-private-dev qt6-qpa-plugins libfontconfig-dev \
            xvfb openbox icewm fluxbox xdotool xclip x11-utils imagemagick \
            desktop-file-utils appstream dpkg-dev file \
            qt6-wayland weston \
@@ -100,8 +100,10 @@ fuzz-ci: $(FUZZ_BUILD)/fuzz_code
 # Benchmarks.
 # `make bench`: a Release build of its own in $(BENCH_BUILD), then start-up under
 # Xvfb and the cost per event against a bare Qt floor, printed as one table.
+# Start-up runs without a session bus address (dbus-x11's dbus-launch is what
+# programs then run) and with a bus of dbus-daemon's started for the batch.
 BENCH_BUILD ?= build-bench
-BENCH_PACKAGES = libxcb1-dev
+BENCH_PACKAGES = libxcb1-dev dbus-daemon dbus-x11
 
 .PHONY: bench-deps bench
 

@@ -11,15 +11,20 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDBusConnection>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
+
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cassert>
@@ -29,6 +34,7 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -392,6 +398,32 @@ QString ToQString(std::u32string_view text)
     return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Two waits of every Qt program's start need neither the window nor the main
+// thread, so they run beside the QApplication constructor: the session bus
+// connection, which the accessibility bridge makes at the first show() (without
+// a bus address that means running dbus-launch), and fontconfig's loading of its
+// configuration and font list, which the first field's text layout would do.
+// Qt then finds both done. They are joined before the window is shown. They are
+// QThreads, made here, so that Qt has met the main thread before either runs.
+std::vector<QThread*> StartUpWork;
+
+void BeginStartUpWork()
+{
+    StartUpWork.push_back(QThread::create([] { QDBusConnection::sessionBus(); }));
+    StartUpWork.push_back(QThread::create([] { FcInit(); }));
+    for (QThread* thread : StartUpWork)
+        thread->start();
+}
+
+void FinishStartUpWork()
+{
+    for (QThread* thread : StartUpWork) {
+        thread->wait();
+        delete thread;
+    }
+    StartUpWork.clear();
+}
+
 } // namespace
 
 // Start and end
@@ -403,6 +435,7 @@ void StartToolkit(const char* programName, const char* applicationId)
         ApplicationId = QString::fromUtf8(applicationId);
         if (!QApplication::instance()) {
             qInstallMessageHandler(FilterMessages);
+            BeginStartUpWork();
             static int argc = 1;
             static char name[64];
             std::snprintf(name, sizeof name, "%s", programName);
@@ -442,16 +475,22 @@ bool OpenWindow(int number, int clientWidth, int clientHeight, std::string_view 
     Window->SetFixedSize({ clientWidth, clientHeight });
     QIcon icon;
     // The window manager wants the small sizes only; the installed icon has the
-    // large ones. (Qt decodes every size added, which would slow the start.)
-    for (const int size : { 16, 24, 32, 48 })
-        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(ApplicationId),
-            QSize(size, size));
+    // large ones. (Qt decodes every size added, which would slow the start.) They
+    // are read as PNG outright: finding out the format would load and ask every
+    // image plugin first.
+    for (const int size : { 16, 24, 32, 48 }) {
+        QImageReader reader(
+            QStringLiteral(":/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(ApplicationId), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     Window->setWindowIcon(icon);
     // The window itself never holds the focus: a click on its background leaves
     // the focus where it was, and Tab from nowhere reaches the first field.
     Window->setFocusPolicy(Qt::NoFocus);
     Window->setFocus();
     Window->PlaceCentred();
+    FinishStartUpWork();
     Window->show();
     Window->FollowStates();
     Window->activateWindow();
@@ -460,6 +499,7 @@ bool OpenWindow(int number, int clientWidth, int clientHeight, std::string_view 
 
 void EndToolkit()
 {
+    FinishStartUpWork(); // when no window was opened
     delete Window.data();
     Canvases.clear();
     Fields.clear();
