@@ -6,10 +6,12 @@ CMAKE_FLAGS ?=
 # Debian packages that building and testing need.
 # qt6-tools-dev and qt6-l10n-tools compile the translations; Qt's own catalogue
 # (qt6-translations-l10n) and the fonts are for the tests of languages and field fonts.
-PACKAGES = cmake g++ make qt6-base-dev qt6-base-private-dev qt6-qpa-plugins \
+PACKAGES = cmake g++ make qt6-base-dev qt6-base-private-dev qt6-qpa-plugins libfontconfig-dev \
            qt6-tools-dev qt6-l10n-tools qt6-translations-l10n \
-           xvfb openbox xdotool xclip x11-utils imagemagick \
+           xvfb openbox icewm fluxbox xdotool xclip x11-utils x11-xkb-utils imagemagick \
            desktop-file-utils appstream dpkg-dev file \
+           qt6-wayland weston \
+           at-spi2-core dbus-x11 python3-pyatspi gir1.2-atspi-2.0 \
            fonts-dejavu-core fonts-liberation2 fonts-freefont-ttf
 SUDO = $(if $(filter 0,$(shell id -u)),,sudo)
 
@@ -102,8 +104,10 @@ fuzz-ci: $(FUZZ_BUILD)/fuzz_code
 # Benchmarks.
 # `make bench`: a Release build of its own in $(BENCH_BUILD), then start-up under
 # Xvfb and the cost per event against a bare Qt floor, printed as one table.
+# Start-up runs without a session bus address (dbus-x11's dbus-launch is what
+# programs then run) and with a bus of dbus-daemon's started for the batch.
 BENCH_BUILD ?= build-bench
-BENCH_PACKAGES = libxcb1-dev
+BENCH_PACKAGES = libxcb1-dev dbus-daemon dbus-x11
 
 .PHONY: bench-deps bench
 

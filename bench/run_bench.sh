@@ -2,24 +2,37 @@
 # SPDX-License-Identifier: MIT
 # Runs every benchmark against the bare floor and prints one markdown table.
 #
+# Start-up is measured in four settings: without a session bus address (as in a
+# bare X session, where every Qt program's first show() waits for dbus-launch)
+# and with a session bus started for the batch, each on plain Xvfb and under
+# openbox.
+#
 # Usage: bench/run_bench.sh [BUILD_DIR]   (default build-bench; `make bench` builds it)
-# BENCH_RUNS (start-ups per program and setting, default 20) and BENCH_EVENTS
-# (samples per event kind, default 4000) change the sizes. The per-run figures go
-# to BUILD_DIR/bench-log.txt.
+# BENCH_RUNS (start-ups per program and setting, default 31), BENCH_PHASE_RUNS
+# (start-ups with the timing shim, default 10) and BENCH_EVENTS (samples per
+# event kind, default 4000) change the sizes. The per-run figures go to
+# BUILD_DIR/bench-log.txt. A second table splits the start-up into its phases,
+# timed by the shim startup_phases.cpp preloaded into both programs.
+# BENCH_ALSO="NAME:PATH ..." adds more builds of the editor to every start-up
+# batch, each in rows of its own against the same floor (an older build, say, to
+# see what a change gained).
 set -euo pipefail
 
 build=${1:-build-bench}
-runs=${BENCH_RUNS:-20}
+runs=${BENCH_RUNS:-31}
 events=${BENCH_EVENTS:-4000}
+phase_runs=${BENCH_PHASE_RUNS:-10}
 tools=$build/bench
 log=$build/bench-log.txt
-for program in "$build/dotwright" "$tools/bare_window" "$tools/startup_probe" "$tools/event_bench"; do
+for program in "$build/dotwright" "$tools/bare_window" "$tools/startup_probe" "$tools/event_bench" \
+    "$tools/libstartup_phases.so"; do
     [[ -x $program ]] || { echo "run_bench.sh: $program is missing; run make bench" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
-xvfb_pid="" wm_pid=""
+xvfb_pid="" wm_pid="" bus_pid=""
 cleanup() {
+    [[ -n $bus_pid ]] && kill "$bus_pid" 2>/dev/null || true
     [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null || true
     [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
@@ -31,6 +44,7 @@ trap cleanup EXIT
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_STYLE_OVERRIDE
+unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 
 # A virtual X server on a free display, told back through a file descriptor.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
@@ -47,16 +61,107 @@ rows=$work/rows
 : >"$log"
 status=0
 # A failed run still leaves its rows; the table is printed and make fails after it.
+# probe LABEL GOAL: the editor against the floor, start-up within GOAL x the floor's.
 probe() {
     echo "== start-up, $1" >>"$log"
-    QT_QPA_PLATFORM=xcb "$tools/startup_probe" --runs "$runs" --warmup 1 --label "$1" \
-        "Dotwright:Dotwright:$build/dotwright" "Bare:Bare:$tools/bare_window" >>"$rows" 2>>"$log" || {
+    local also=() program
+    for program in ${BENCH_ALSO:-}; do also+=("${program%%:*}:Dotwright:${program#*:}"); done
+    QT_QPA_PLATFORM=xcb "$tools/startup_probe" --runs "$runs" --warmup 1 --label "$1" --goal "$2" \
+        --memory-goal 1.02 "Dotwright:Dotwright:$build/dotwright" "${also[@]}" "Bare:Bare:$tools/bare_window" \
+        >>"$rows" 2>>"$log" || {
         echo "run_bench.sh: a start-up run under $1 failed; see $log" >&2
         status=1
     }
 }
 
-probe "Xvfb, no window manager"
+# phases LABEL: both programs again with the timing shim preloaded; one table row
+# per phase, medians of the runs (warm-up included; they need not add up).
+phase_rows=$work/phase-rows
+: >"$phase_rows"
+phases() {
+    echo "== start-up phases, $1" >>"$log"
+    local shim_log=$work/phases.txt probe_log=$work/phases-probe.txt
+    : >"$shim_log"
+    STARTUP_PHASES_LOG=$shim_log LD_PRELOAD=$tools/libstartup_phases.so QT_QPA_PLATFORM=xcb \
+        "$tools/startup_probe" --runs "$phase_runs" --warmup 1 --label "$1" \
+        "Dotwright:Dotwright:$build/dotwright" "Bare:Bare:$tools/bare_window" >/dev/null 2>"$probe_log" || {
+        echo "run_bench.sh: a start-up run with the timing shim under $1 failed; see $log" >&2
+        status=1
+    }
+    cat "$probe_log" "$shim_log" >>"$log"
+    awk -v label="$1" '
+        function median(list,    n, values, i, j, t) {
+            n = split(list, values, " ")
+            if (n == 0) return "-"
+            for (i = 2; i <= n; ++i)
+                for (j = i; j > 1 && values[j - 1] + 0 > values[j] + 0; --j) {
+                    t = values[j]; values[j] = values[j - 1]; values[j - 1] = t
+                }
+            return sprintf("%.1f", n % 2 ? values[(n + 1) / 2] : (values[n / 2] + values[n / 2 + 1]) / 2)
+        }
+        function add(who, what, value) { if (value >= 0) sample[who, what] = sample[who, what] " " value }
+        FNR == NR { if ($2 == "run" || $2 == "warmup") total[$1] = total[$1] " " $4; next }
+        $1 == "dotwright" || $1 == "bare_window" {
+            who = $1 == "dotwright" ? "Dotwright" : "Bare"
+            for (i = 4; i + 2 <= NF; i += 3) { begin[$i] = $(i + 1); end[$i] = $(i + 2) }
+            add(who, "main", $3)
+            add(who, "app", end["qapplication"] - begin["qapplication"])
+            if (begin["icon"] >= 0 && end["icon"] >= 0) add(who, "icon", end["icon"] - begin["icon"])
+            add(who, "a11y", end["accessibility"] - begin["accessibility"])
+            add(who, "field", end["first-field"] - begin["first-field"])
+            add(who, "fcinit", end["fcinit"] - begin["fcinit"])
+            add(who, "loop", end["first-flush"] - begin["event-loop"])
+            add(who, "flush", end["first-flush"])
+        }
+        END {
+            split("main app icon a11y field fcinit loop", keys, " ")
+            names["main"] = "main begins (since the exec): the libraries loaded and relocated"
+            names["app"] = "QApplication constructor"
+            names["icon"] = "window icon"
+            names["a11y"] = "first accessibility update: the bridge and its session bus connection"
+            names["field"] = "first field (the fonts are set up)"
+            names["fcinit"] = "of which FcInit on the main thread"
+            names["loop"] = "event loop to the first flush of the window image"
+            for (k = 1; k <= 7; ++k)
+                printf "| %s, %s | %s | %s |\n", names[keys[k]], label, median(sample["Dotwright", keys[k]]),
+                    median(sample["Bare", keys[k]])
+            printf "| first flush of the window image ends (since the exec), %s | %s | %s |\n", label, median(sample["Dotwright", "flush"]),
+                median(sample["Bare", "flush"])
+            printf "| the last grid seen by the probe (since the exec), %s | %s | %s |\n", label, median(total["Dotwright"]),
+                median(total["Bare"])
+        }' "$probe_log" "$shim_log" >>"$phase_rows"
+}
+
+# A session bus of the batch's own, as a desktop session has one.
+start_bus() {
+    dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>>"$work/bus.log" &
+    bus_pid=$!
+    for _ in $(seq 100); do
+        [[ -s $work/bus ]] && break
+        sleep 0.05
+    done
+    [[ -s $work/bus ]] || { echo "run_bench.sh: dbus-daemon did not start" >&2; cat "$work/bus.log" >&2; exit 1; }
+    export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+}
+
+stop_bus() {
+    unset DBUS_SESSION_BUS_ADDRESS
+    kill "$bus_pid" && wait "$bus_pid" 2>/dev/null || true
+    bus_pid=""
+}
+
+# Without a bus address, as in a bare X session, libdbus runs dbus-launch, which
+# finds the bus it launched for the display before, or launches one; without
+# dbus-launch (make bench installs it) the attempt fails faster.
+no_bus="no session bus address"
+command -v dbus-launch >/dev/null || no_bus="no session bus address, no dbus-launch"
+
+probe "$no_bus, Xvfb" 0.80
+phases "$no_bus, Xvfb"
+start_bus
+probe "session bus, Xvfb" 0.95
+phases "session bus, Xvfb"
+stop_bus
 
 openbox --sm-disable >>"$work/openbox.log" 2>&1 &
 wm_pid=$!
@@ -66,7 +171,10 @@ for _ in $(seq 100); do
     sleep 0.05
 done
 if [[ -n $wm_ready ]]; then
-    probe "Xvfb + openbox"
+    probe "$no_bus, Xvfb + openbox" 0.80
+    start_bus
+    probe "session bus, Xvfb + openbox" 0.95
+    stop_bus
 else
     echo "run_bench.sh: openbox did not start; no start-up figures with a window manager" >&2
     status=1
@@ -86,10 +194,18 @@ echo "## Dotwright benchmarks"
 echo
 echo "- Machine: ${cpu:-unknown CPU}, $(nproc) cores available; $(uname -sr)"
 echo "- Qt $qt, Release build; start-up under Xvfb (xcb platform), events under the offscreen platform"
-echo "- Floor: the same window and work in bare Qt Widgets (bench/bare_window.cpp); ratio = Dotwright / floor, medians"
+echo "- Start-up without a session bus and with one started for the batch (dbus-daemon --session)"
+echo "- Floor: the same window and work in bare Qt Widgets (bench/bare_window.cpp); ratio = Dotwright / floor: for start-up the median of the ratios of the rounds (each round runs both programs once, in turn), for events the ratio of the medians"
 echo "- Each cell: median (min-max)"
 echo
 echo "| measure | Dotwright | floor | ratio | goal | met |"
 echo "|---|---|---|---|---|---|"
 cat "$rows"
+echo
+echo "Start-up phases in ms, how long each took or when it came: medians of $phase_runs runs and a warm-up"
+echo "with the timing shim preloaded (which adds a little time of its own; the medians need not add up)"
+echo
+echo "| phase | Dotwright | floor |"
+echo "|---|---|---|"
+cat "$phase_rows"
 exit $status

@@ -7,12 +7,17 @@
 // (client position 376, 172), until all its grid lines show grey on white. It
 // notes the CPU time the program has used by then, waits a moment, reads the
 // peak resident memory (VmHWM), sends the window manager's close message and
-// waits for the exit. The programs of one batch run alternately.
+// waits for the exit. The programs of one batch run alternately, each round in
+// a different order, so that drifts of the machine hit them all alike.
 //
 // Usage: startup_probe [--runs N] [--warmup N] [--settle MS] [--label TEXT]
-//                      NAME:TITLE:PATH NAME:TITLE:PATH
-// The first program is measured against the second (the floor). One markdown
-// table row per measure goes to standard output, one line per run to stderr.
+//                      [--goal RATIO] [--memory-goal RATIO]
+//                      NAME:TITLE:PATH ... NAME:TITLE:PATH
+// Every program is measured against the last one (the floor); the goals are the
+// highest ratios of start-up time and of peak memory that count as met. One
+// markdown table row per measure goes to standard output, one line per run to
+// stderr. A ratio is the median of the rounds' ratios. The child learns the moment of its exec from
+// STARTUP_PROBE_EXEC_NS (CLOCK_MONOTONIC, nanoseconds), for a timing shim preloaded into it.
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -22,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fstream>
 #include <memory>
@@ -54,6 +60,8 @@ struct Options {
     int warmup = 1;
     int settleMs = 200;
     std::string label = "Xvfb";
+    double goal = 1.05;
+    double memoryGoal = 1.05;
 };
 
 template <typename Reply> using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
@@ -234,6 +242,17 @@ int Reap(pid_t pid, std::chrono::milliseconds timeout)
     }
 }
 
+// A run without figures still holds its place, so that the runs of one round
+// stay side by side.
+void NoteMissed(Program& program, bool keep)
+{
+    if (keep) {
+        program.startMs.push_back(NAN);
+        program.cpuMs.push_back(NAN);
+        program.peakKb.push_back(NAN);
+    }
+}
+
 // One start of the program; false when its grid never showed.
 bool MeasureOnce(const Display& display, Program& program, const Options& options, bool keep)
 {
@@ -244,6 +263,10 @@ bool MeasureOnce(const Display& display, Program& program, const Options& option
         return false;
     }
     if (pid == 0) {
+        timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const std::string execNs = std::to_string(std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec);
+        setenv("STARTUP_PROBE_EXEC_NS", execNs.c_str(), 1);
         execl(program.path.c_str(), program.path.c_str(), static_cast<char*>(nullptr));
         std::perror(program.path.c_str());
         std::_Exit(127);
@@ -263,6 +286,7 @@ bool MeasureOnce(const Display& display, Program& program, const Options& option
         }
         if (waitpid(pid, nullptr, WNOHANG) == pid) {
             std::fprintf(stderr, "%s ended before its grid showed\n", program.name.c_str());
+            NoteMissed(program, keep);
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -271,6 +295,7 @@ bool MeasureOnce(const Display& display, Program& program, const Options& option
         std::fprintf(stderr, "%s: the grid of the last canvas never showed\n", program.name.c_str());
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
+        NoteMissed(program, keep);
         return false;
     }
 
@@ -293,12 +318,27 @@ struct Summary {
     double median, low, high;
 };
 
+// Of the runs that gave figures.
 Summary Summarise(std::vector<double> values)
 {
+    values.erase(
+        std::remove_if(values.begin(), values.end(), [](double v) { return std::isnan(v); }), values.end());
+    if (values.empty())
+        return { NAN, NAN, NAN };
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
     return { median, values.front(), values.back() };
+}
+
+// The median of each round's ratio: the runs of one round meet the same state
+// of the machine, so its drifts cancel out of the ratio.
+double PairedRatio(const std::vector<double>& subject, const std::vector<double>& floor)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < subject.size() && i < floor.size(); ++i)
+        ratios.push_back(subject[i] / floor[i]); // NaN where either run gave none
+    return Summarise(ratios).median;
 }
 
 std::string Cell(const Summary& s, int decimals)
@@ -313,7 +353,7 @@ void PrintRow(const std::string& what, const std::vector<double>& subject, const
     int decimals, double goalRatio)
 {
     const Summary a = Summarise(subject), b = Summarise(floor);
-    const double ratio = a.median / b.median;
+    const double ratio = PairedRatio(subject, floor);
     char goal[32] = "-";
     if (goalRatio > 0)
         std::snprintf(goal, sizeof goal, "ratio <= %.2f", goalRatio);
@@ -340,8 +380,8 @@ std::optional<Program> ParseProgram(const std::string& text)
 int Usage()
 {
     std::fprintf(stderr,
-        "usage: startup_probe [--runs N] [--warmup N] [--settle MS] [--label TEXT] NAME:TITLE:PATH "
-        "NAME:TITLE:PATH\n");
+        "usage: startup_probe [--runs N] [--warmup N] [--settle MS] [--label TEXT] [--goal RATIO] "
+        "[--memory-goal RATIO] NAME:TITLE:PATH ... NAME:TITLE:PATH\n");
     return 2;
 }
 
@@ -362,12 +402,16 @@ int main(int argc, char** argv)
             options.settleMs = std::atoi(argv[++i]);
         else if (argument == "--label" && hasValue)
             options.label = argv[++i];
+        else if (argument == "--goal" && hasValue)
+            options.goal = std::atof(argv[++i]);
+        else if (argument == "--memory-goal" && hasValue)
+            options.memoryGoal = std::atof(argv[++i]);
         else if (auto program = ParseProgram(argument))
             programs.push_back(std::move(*program));
         else
             return Usage();
     }
-    if (programs.size() != 2 || options.runs < 1)
+    if (programs.size() < 2 || options.runs < 1)
         return Usage();
 
     Display display;
@@ -391,25 +435,33 @@ int main(int argc, char** argv)
     display.wmProtocols = InternAtom(display.connection, "WM_PROTOCOLS");
     display.wmDeleteWindow = InternAtom(display.connection, "WM_DELETE_WINDOW");
 
-    // Alternating, and swapping which goes first every round, so that neither
-    // program always inherits the other's warm caches.
+    // Alternating, and rotating which goes first every round, so that no
+    // program always inherits another's warm caches.
     bool ok = true;
+    const std::size_t count = programs.size();
     for (int round = 0; round < options.warmup + options.runs; ++round) {
         const bool keep = round >= options.warmup;
-        for (int k = 0; k < 2; ++k)
-            ok = MeasureOnce(display, programs[static_cast<std::size_t>((round + k) % 2)], options, keep)
+        for (std::size_t k = 0; k < count; ++k)
+            ok = MeasureOnce(display, programs[(static_cast<std::size_t>(round) + k) % count], options, keep)
                 && ok;
     }
     xcb_disconnect(display.connection);
-    if (programs[0].startMs.empty() || programs[1].startMs.empty())
-        return 1;
+    for (const Program& program : programs)
+        if (std::isnan(Summarise(program.startMs).median))
+            return 1;
 
-    const std::string runs = std::to_string(programs[0].startMs.size()) + " runs";
-    PrintRow("start-up to the last grid, " + options.label + ", " + runs + " (ms)", programs[0].startMs,
-        programs[1].startMs, 1, 1.05);
-    PrintRow("CPU time of the program until that frame, " + options.label + " (ms)", programs[0].cpuMs,
-        programs[1].cpuMs, 1, 0);
-    PrintRow("peak resident memory, " + options.label + " (VmHWM, kB)", programs[0].peakKb,
-        programs[1].peakKb, 0, 1.05);
+    // With one program against the floor the rows need no name.
+    const Program& floor = programs.back();
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        const Program& subject = programs[i];
+        const std::string who = count > 2 ? subject.name + ", " : "";
+        const std::string runs = std::to_string(subject.startMs.size()) + " runs";
+        PrintRow(who + "start-up to the last grid, " + options.label + ", " + runs + " (ms)", subject.startMs,
+            floor.startMs, 1, options.goal);
+        PrintRow(who + "CPU time of the program until that frame, " + options.label + " (ms)", subject.cpuMs,
+            floor.cpuMs, 1, 0);
+        PrintRow(who + "peak resident memory, " + options.label + " (VmHWM, kB)", subject.peakKb,
+            floor.peakKb, 0, options.memoryGoal);
+    }
     return ok ? 0 : 1;
 }

@@ -22,9 +22,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its windowing-system plugins at run time, so no library names them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-# Qt's own words (the fields' context menu) in the user's language; the program's
-# own translations are built into it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# The Wayland platform, for Wayland sessions (X11 sessions do without it), and
+# Qt's own words (the fields' context menu) in the user's language; the
+# program's own translations are built into it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 
 # `make package_source`: the tracked sources, without build trees or history.
 set(CPACK_SOURCE_GENERATOR TXZ)

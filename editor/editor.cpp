@@ -118,9 +118,14 @@ void HandleFieldEvent(GlyphIndex glyph)
 
 } // namespace
 
-int RunEditor()
+void StartEditorToolkit()
 {
     StartToolkit("dotwright", "org.dotwright.Dotwright");
+}
+
+int RunEditor()
+{
+    StartEditorToolkit();
     ClearGlyphStore();
     if (!OpenWindow(WindowNumber, WindowWidth, WindowHeight, "Dotwright")) {
         EndToolkit();

@@ -3,3 +3,4 @@
 #pragma once
 
 int RunEditor(); // runs until the window is closed; the process's exit status
+void StartEditorToolkit(); // RunEditor's first step, the toolkit's start; a test main's too

@@ -2,7 +2,9 @@
 // Input that comes in a burst ends exactly as the same actions one at a time:
 // clicks, keys and Tab queued together before the program may handle any of them.
 #include "editor_driver.h"
+#include "editor_test_main.h"
 #include "glyph_store.h"
+#include "layout_reference.h"
 #include "toolkit.h"
 
 #include <QApplication>
@@ -72,10 +74,6 @@ Actions Joined(std::initializer_list<Actions> parts)
 }
 
 constexpr QPoint InField(60, 12);
-QPoint CellCentre(int column, int row)
-{
-    return { 20 * column + 10, 20 * row + 10 };
-}
 
 // The window system's clock. Each action starts well after the one before, so no
 // two clicks make a double click unless the action is one.
@@ -178,29 +176,33 @@ private slots:
         QTest::addColumn<int>("glyph");
         QTest::addColumn<QString>("field"); // that glyph's field at the end
 
-        const Actions focusField1 = { Click(11, InField) };
+        const Actions focusField1 = { Click(FieldOf(1), InField) };
         const struct {
             const char* name;
             Actions setup, burst;
             int glyph;
             const char* field;
         } rows[] = {
-            { "click then key", focusField1, Joined({ { Click(3, CellCentre(0, 0)) }, Typing("5") }), 1,
-                "&H0100000000005" },
-            { "right click then key", Joined({ { Click(3, CellCentre(0, 0)) }, focusField1 }),
-                Joined({ { RightClick(3, CellCentre(0, 0)) }, Typing("7") }), 1, "00000000 000001007" },
+            { "click then key", focusField1,
+                Joined({ { Click(CanvasOf(1), CellCentre(0, 0)) }, Typing("5") }), 1, "&H0100000000005" },
+            { "right click then key", Joined({ { Click(CanvasOf(1), CellCentre(0, 0)) }, focusField1 }),
+                Joined({ { RightClick(CanvasOf(1), CellCentre(0, 0)) }, Typing("7") }), 1,
+                "00000000 000001007" },
             { "double click then key", focusField1,
-                Joined({ { DoubleClick(3, CellCentre(1, 1)) }, Typing("9") }), 1, "&HFFFFFFFFFFFF9" },
+                Joined({ { DoubleClick(CanvasOf(1), CellCentre(1, 1)) }, Typing("9") }), 1,
+                "&HFFFFFFFFFFFF9" },
             { "field click, typing, canvas click, typing, Tab, typing", {},
-                Joined({ { Click(10, InField) }, Typing("&H8"), { Click(2, CellCentre(5, 0)) }, Typing("3"),
-                    { Key(Qt::Key_Tab) }, Typing("42") }),
+                Joined(
+                    { { Click(FieldOf(0), InField) }, Typing("&H8"), { Click(CanvasOf(0), CellCentre(5, 0)) },
+                        Typing("3"), { Key(Qt::Key_Tab) }, Typing("42") }),
                 0, "&H8000000000013" },
-            { "edits of two fields around a click", { Click(10, InField) },
-                Joined({ Typing("&H01"), { Key(Qt::Key_Tab) }, Typing("&H02"), { Click(2, CellCentre(0, 1)) },
-                    { Key(Qt::Key_Backtab) }, Typing("F") }),
+            { "edits of two fields around a click", { Click(FieldOf(0), InField) },
+                Joined({ Typing("&H01"), { Key(Qt::Key_Tab) }, Typing("&H02"),
+                    { Click(CanvasOf(0), CellCentre(0, 1)) }, { Key(Qt::Key_Backtab) }, Typing("F") }),
                 0, "F" },
             { "click, the field's menu opened and closed, key", {},
-                Joined({ { Click(3, CellCentre(0, 0)), RightClick(11, InField), Key(Qt::Key_Escape) },
+                Joined({ { Click(CanvasOf(1), CellCentre(0, 0)), RightClick(FieldOf(1), InField),
+                             Key(Qt::Key_Escape) },
                     Typing("5") }),
                 1, "&H0100000000005" },
         };
@@ -235,9 +237,9 @@ private slots:
     {
         QString field;
         const int status = RunEditorWith({
-            [] { Perform<QWindowSystemInterface::SynchronousDelivery>(Click(11, InField)); },
+            [] { Perform<QWindowSystemInterface::SynchronousDelivery>(Click(FieldOf(1), InField)); },
             [] {
-                Perform<QWindowSystemInterface::SynchronousDelivery>(Click(3, CellCentre(0, 0)));
+                Perform<QWindowSystemInterface::SynchronousDelivery>(Click(CanvasOf(1), CellCentre(0, 0)));
                 QInputMethodEvent commit;
                 commit.setCommitString(QStringLiteral("5"));
                 QVERIFY(QGuiApplication::focusObject());
@@ -253,8 +255,8 @@ private slots:
     void closeEndsAtOnceWithInputWaiting()
     {
         const int status = RunEditorWith({ [] {
-            Perform<QWindowSystemInterface::SynchronousDelivery>(Click(3, CellCentre(0, 0)));
-            Perform<QWindowSystemInterface::SynchronousDelivery>(Click(3, CellCentre(1, 0)));
+            Perform<QWindowSystemInterface::SynchronousDelivery>(Click(CanvasOf(1), CellCentre(0, 0)));
+            Perform<QWindowSystemInterface::SynchronousDelivery>(Click(CanvasOf(1), CellCentre(1, 0)));
             QVERIFY(EventWaiting());
             EditorWidget(1)->close();
         } });
@@ -264,5 +266,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBursts)
+DOTWRIGHT_TEST_MAIN(TestBursts)
 #include "tst_bursts.moc"

@@ -2,6 +2,7 @@
 // The canvases as the user sees them: exact pixels, and which cell a click hits.
 #include "canvas_view.h"
 #include "editor_driver.h"
+#include "editor_test_main.h"
 #include "layout_reference.h"
 
 #include <QTest>
@@ -237,5 +238,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCanvas)
+DOTWRIGHT_TEST_MAIN(TestCanvas)
 #include "tst_canvas.moc"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The code fields through the real widgets: typing redraws, clicks rewrite, right clicks toggle.
 #include "editor_driver.h"
+#include "editor_test_main.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -495,5 +496,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFields)
+DOTWRIGHT_TEST_MAIN(TestFields)
 #include "tst_fields.moc"

@@ -2,6 +2,7 @@
 // The editor at a screen scale factor: the same logical window, and canvases in exact colours on whole device
 // pixels.
 #include "editor_driver.h"
+#include "editor_test_main.h"
 #include "layout_reference.h"
 
 #include <QPixmap>
@@ -283,5 +284,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHiDpi)
+DOTWRIGHT_TEST_MAIN(TestHiDpi)
 #include "tst_hidpi.moc"

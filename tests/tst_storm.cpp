@@ -13,8 +13,10 @@
 // DOTWRIGHT_STORM_SEED the seed; a failure names both and the action, so that
 // `make storm N=<action> SEED=<seed>` replays the run up to it.
 #include "editor_driver.h"
+#include "editor_test_main.h"
 #include "glyph_code.h"
 #include "glyph_store.h"
+#include "layout_reference.h"
 #include "reference_code.h"
 
 #include <QApplication>
@@ -34,26 +36,11 @@
 namespace {
 
 constexpr int Glyphs = 8;
-constexpr int CanvasWidth = 122, CanvasHeight = 162;
-constexpr int WindowWidth = 505, WindowHeight = 410;
+constexpr int CanvasWidth = CanvasSize.width(), CanvasHeight = CanvasSize.height();
+constexpr int WindowWidth = WindowSize.width(), WindowHeight = WindowSize.height();
 constexpr int DefaultActions = 20000;
 constexpr quint64 DefaultSeed = 20261220;
 constexpr int FullCheckEvery = 50; // actions between two pixel checks of all eight canvases
-
-constexpr QRgb White = 0xffffffff;
-constexpr QRgb Black = 0xff000000;
-constexpr QRgb Grey = 0xff7f7f7f;
-
-// Layout of the window's client area.
-QRect CanvasRect(int glyph)
-{
-    return { 10 + glyph % 4 * CanvasWidth, glyph < 4 ? 10 : 172, CanvasWidth, CanvasHeight };
-}
-
-QRect FieldRect(int glyph)
-{
-    return { 10 + glyph % 4 * CanvasWidth, glyph < 4 ? 345 : 380, 120, 25 };
-}
 
 int CanvasAt(QPoint at)
 {
@@ -82,11 +69,11 @@ QString Where(QPoint at)
     const QString point = QStringLiteral("(%1, %2)");
     if (const int glyph = CanvasAt(at); glyph >= 0) {
         const QPoint local = at - CanvasRect(glyph).topLeft();
-        return QStringLiteral("canvas %1 at ").arg(glyph + 2) + point.arg(local.x()).arg(local.y());
+        return QStringLiteral("canvas %1 at ").arg(CanvasOf(glyph)) + point.arg(local.x()).arg(local.y());
     }
     if (const int glyph = FieldAt(at); glyph >= 0) {
         const QPoint local = at - FieldRect(glyph).topLeft();
-        return QStringLiteral("field %1 at ").arg(glyph + 10) + point.arg(local.x()).arg(local.y());
+        return QStringLiteral("field %1 at ").arg(FieldOf(glyph)) + point.arg(local.x()).arg(local.y());
     }
     return QStringLiteral("window at ") + point.arg(at.x()).arg(at.y());
 }
@@ -160,12 +147,7 @@ struct Model {
 
     QRgb Pixel(int glyph, int x, int y) const
     {
-        if (x <= 120 && y <= 160 && (x % 20 == 0 || y % 20 == 0))
-            return Grey;
-        const bool inSquare = x % 20 >= 1 && x % 20 <= 18 && y % 20 >= 1 && y % 20 <= 18;
-        if (inSquare && x / 20 < GlyphColumns && y / 20 < GlyphRows && cells[glyph][x / 20][y / 20] == 1)
-            return Black;
-        return White;
+        return ExpectedCanvasPixel(x, y, [&](int column, int row) { return cells[glyph][column][row] == 1; });
     }
 };
 
@@ -455,7 +437,7 @@ private:
         qInfo("storm: %d actions from seed %llu; replay with: make storm N=%d SEED=%llu", actions,
             static_cast<unsigned long long>(seed), actions, static_cast<unsigned long long>(seed));
         for (int glyph = 0; glyph < Glyphs; ++glyph) {
-            auto* field = qobject_cast<QLineEdit*>(EditorWidget(glyph + 10));
+            auto* field = qobject_cast<QLineEdit*>(EditorWidget(FieldOf(glyph)));
             QVERIFY(field);
             QObject::connect(field, &QLineEdit::textEdited, field, [this, glyph] { ++edits[glyph]; });
         }
@@ -841,7 +823,7 @@ private:
         const QImage image = CanvasPixels(glyph);
         if (image.size() != QSize(CanvasWidth, CanvasHeight))
             return QStringLiteral("canvas %1 measures %2 x %3")
-                .arg(glyph + 2)
+                .arg(CanvasOf(glyph))
                 .arg(image.width())
                 .arg(image.height());
         for (int y = 0; y < CanvasHeight; ++y) {
@@ -849,7 +831,7 @@ private:
             for (int x = 0; x < CanvasWidth; ++x)
                 if (line[x] != model.Pixel(glyph, x, y))
                     return QStringLiteral("canvas %1 pixel (%2, %3) is %4, expected %5")
-                        .arg(glyph + 2)
+                        .arg(CanvasOf(glyph))
                         .arg(x)
                         .arg(y)
                         .arg(line[x], 8, 16, QLatin1Char('0'))
@@ -873,17 +855,17 @@ private:
                 if (!keyboard || (glyph != model.focus && glyph != typedBeforeTab))
                     return QStringLiteral(
                         "field %1 reported an edit, but has not the focus or was not typed into")
-                        .arg(glyph + 10);
+                        .arg(FieldOf(glyph));
                 if (text != text.toUpper())
                     return QStringLiteral("field %1 holds %2, not in upper case")
-                        .arg(glyph + 10)
+                        .arg(FieldOf(glyph))
                         .arg(Shortened(text));
                 model.fields[glyph] = text;
                 model.SetBytes(glyph, DecodedBytes(text));
                 touched[glyph] = true;
             } else if (text != model.fields[glyph]) {
                 return QStringLiteral("field %1 holds %2, expected %3")
-                    .arg(glyph + 10)
+                    .arg(FieldOf(glyph))
                     .arg(Shortened(text), Shortened(model.fields[glyph]));
             }
         }
@@ -895,7 +877,7 @@ private:
                 ++same;
             return QStringLiteral(
                 "field %1 holds %2 after the edit, expected %3; from UTF-16 unit %4 on: %5 for %6")
-                .arg(exactText->first + 10)
+                .arg(FieldOf(exactText->first))
                 .arg(Shortened(text), Shortened(exactText->second))
                 .arg(same)
                 .arg(Shortened(text.mid(same)), Shortened(exactText->second.mid(same)));
@@ -903,7 +885,7 @@ private:
         for (int glyph = 0; glyph < Glyphs; ++glyph)
             if (encoded[glyph] && FieldString(glyph) != QString::fromStdU32String(GlyphHexForm(glyph)))
                 return QStringLiteral("field %1 holds %2 after a click, not the glyph's hex form %3")
-                    .arg(glyph + 10)
+                    .arg(FieldOf(glyph))
                     .arg(Shortened(FieldString(glyph)),
                         Shortened(QString::fromStdU32String(GlyphHexForm(glyph))));
 
@@ -917,7 +899,7 @@ private:
                     return fault;
 
         // With no field focused, the window itself may hold the focus.
-        QWidget* expected = model.focus < 0 ? nullptr : EditorWidget(model.focus + 10);
+        QWidget* expected = model.focus < 0 ? nullptr : EditorWidget(FieldOf(model.focus));
         if (FocusedWidget() != expected && (expected || FocusedWidget() != EditorWidget(1)))
             return QStringLiteral("the focus is on %1, expected %2")
                 .arg(FocusedWidget() ? FocusedWidget()->objectName() : QStringLiteral("nothing"),
@@ -984,5 +966,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStorm)
+DOTWRIGHT_TEST_MAIN(TestStorm)
 #include "tst_storm.moc"

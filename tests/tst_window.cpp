@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window: its size, frame and place, the widgets' layout, the keyboard focus.
 #include "editor_driver.h"
+#include "editor_test_main.h"
 #include "layout_reference.h"
 
 #include <QAccessible>
@@ -228,5 +229,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWindow)
+DOTWRIGHT_TEST_MAIN(TestWindow)
 #include "tst_window.moc"

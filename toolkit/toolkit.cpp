@@ -12,15 +12,20 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDBusConnection>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
+
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cassert>
@@ -30,6 +35,7 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -52,6 +58,7 @@ bool ProgramBusy = true;
 const char* ProgramName = "";
 QString ApplicationId; // names the desktop entry and the built-in icon
 QApplication* OwnedApplication = nullptr; // null when someone else made the application
+int StartsNotEnded = 0; // a test's own start keeps the application across the program's
 QString PlatformMessage; // the first complaint of the platform layer, kept as a reason
 
 QPointer<WindowWidget> Window;
@@ -94,8 +101,12 @@ QString WidgetName(int number)
 
 // The one line of a fatal end: the window never opened, or the display it was
 // open on went away.
-void PrintWindowFailure(const QString& reason)
+void PrintWindowFailure(QString reason)
 {
+    // Qt's Wayland platform comes in a package of its own, which a Wayland session
+    // without an X server cannot do without.
+    if (reason.contains(QLatin1String("platform plugin \"wayland")))
+        reason += QLatin1String(": Qt's Wayland platform is not installed (Debian package qt6-wayland)");
     const char* what = Window.isNull() ? "cannot open the window" : "lost the connection to the display";
     std::fprintf(stderr, "%s: %s: %s\n", ProgramName, what, qPrintable(reason));
     std::fflush(stderr);
@@ -157,9 +168,37 @@ PressNoting PressNoter;
 
 // Frame
 
+// The states in which a window takes the size its window manager or compositor gives.
+constexpr Qt::WindowStates LargeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
 class WindowWidget : public QWidget {
 public:
     explicit WindowWidget(int number) { setObjectName(WidgetName(number)); }
+
+    void SetFixedSize(QSize size)
+    {
+        fixedSize = size;
+        setFixedSize(size);
+    }
+
+    // The window is never maximised or full screen. Qt's own title bar on Wayland
+    // shows a maximise button all the same, whatever the window's flags, and asks
+    // the compositor for the state at once; and a compositor may ask for either
+    // state by itself. A maximised surface must then have exactly the size the
+    // compositor gives, while Qt holds a window of fixed size to that size: the
+    // compositor would end the program over the mismatch. So on Wayland, once
+    // either state is asked for, the window may take any size until it is back at
+    // its own, and it asks to be normal again as soon as the compositor has seen
+    // it large. Elsewhere the window manager decides the frame, and the window
+    // just asks to be normal again.
+    void FollowStates()
+    {
+        QObject::connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+            if ((state == Qt::WindowMaximized || state == Qt::WindowFullScreen)
+                && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+                ReleaseSize();
+        });
+    }
 
     // Places the whole outer frame centred on the primary screen. A window
     // manager's frame is known only once it has framed the window, so this runs
@@ -184,6 +223,43 @@ protected:
         QueueReport({ EventKind::Close });
     }
 
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange && (windowState() & LargeStates) && !sizeReleased)
+            setWindowState(windowState() & ~LargeStates);
+    }
+
+    // Some window managers carry out what the window's size hints forbid, such as
+    // a resize that another program asks for. The window asks for its own size
+    // again, a few times at most, so that a window manager that insists has its
+    // way in the end.
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (size() == fixedSize) {
+            resizesUndone = 0;
+            if (sizeReleased && !(windowState() & LargeStates)) {
+                sizeReleased = false;
+                setFixedSize(fixedSize);
+            }
+        } else if (!sizeReleased && !(windowState() & LargeStates) && resizesUndone < 3) {
+            ++resizesUndone;
+            resize(fixedSize);
+        }
+    }
+
+    // The compositor takes the large state as granted only once a frame of the
+    // large size has been shown; a request to be normal before then it would
+    // take as already met. So that request goes out after the first such frame.
+    void paintEvent(QPaintEvent* event) override
+    {
+        QWidget::paintEvent(event);
+        if (sizeReleased && size() != fixedSize && (windowState() & LargeStates))
+            QMetaObject::invokeMethod(
+                this, [this] { setWindowState(windowState() & ~LargeStates); }, Qt::QueuedConnection);
+    }
+
     void mousePressEvent(QMouseEvent* event) override
     {
         NotePress(this, event); // a press on the background, between the widgets
@@ -198,7 +274,17 @@ protected:
     }
 
 private:
+    void ReleaseSize()
+    {
+        sizeReleased = true;
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+
     bool placedWithFrame = false;
+    QSize fixedSize;
+    bool sizeReleased = false; // a large state was asked for and the size is not yet back
+    int resizesUndone = 0; // since the window last had its own size
 };
 
 // Canvases
@@ -284,11 +370,17 @@ private:
     bool capturing = false;
 };
 
-// Assistive technology sees a canvas as a picture, not as an empty panel.
-QAccessibleInterface* AccessibleCanvas(const QString&, QObject* object)
+// Assistive technology sees the window as a window with its title, and a canvas
+// as a picture, not either as an empty panel. Neither class has a class name of
+// its own, so Qt's factory for its own widgets takes both for a plain QWidget
+// unless this one is asked first.
+QAccessibleInterface* AccessibleWidget(const QString&, QObject* object)
 {
-    auto* canvas = dynamic_cast<CanvasWidget*>(object);
-    return canvas ? new QAccessibleWidget(canvas, QAccessible::Graphic) : nullptr;
+    if (auto* canvas = dynamic_cast<CanvasWidget*>(object))
+        return new QAccessibleWidget(canvas, QAccessible::Graphic);
+    if (auto* window = dynamic_cast<WindowWidget*>(object))
+        return new QAccessibleWidget(window, QAccessible::Window);
+    return nullptr;
 }
 
 QString FromUtf8(std::string_view text)
@@ -307,25 +399,56 @@ QString ToQString(std::u32string_view text)
     return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Two waits of every Qt program's start need neither the window nor the main
+// thread, so they run beside the QApplication constructor: the session bus
+// connection, which the accessibility bridge makes at the first show() (without
+// a bus address that means running dbus-launch), and fontconfig's loading of its
+// configuration and font list, which the first field's text layout would do.
+// Qt then finds both done. They are joined before the window is shown. They are
+// QThreads, made here, so that Qt has met the main thread before either runs.
+std::vector<QThread*> StartUpWork;
+
+void BeginStartUpWork()
+{
+    StartUpWork.push_back(QThread::create([] { QDBusConnection::sessionBus(); }));
+    StartUpWork.push_back(QThread::create([] { FcInit(); }));
+    for (QThread* thread : StartUpWork)
+        thread->start();
+}
+
+void FinishStartUpWork()
+{
+    for (QThread* thread : StartUpWork) {
+        thread->wait();
+        delete thread;
+    }
+    StartUpWork.clear();
+}
+
 } // namespace
 
 // Start and end
 
 void StartToolkit(const char* programName, const char* applicationId)
 {
-    ProgramName = programName;
-    ApplicationId = QString::fromUtf8(applicationId);
-    QAccessible::installFactory(AccessibleCanvas);
-    if (!QApplication::instance()) { // unless whoever runs us made it (a test, say)
-        qInstallMessageHandler(FilterMessages);
-        static int argc = 1;
-        static char name[64];
-        std::snprintf(name, sizeof name, "%s", programName);
-        static char* argv[] = { name, nullptr };
-        OwnedApplication = new QApplication(argc, argv);
-        QGuiApplication::setDesktopFileName(ApplicationId);
+    if (StartsNotEnded++ == 0) {
+        ProgramName = programName;
+        ApplicationId = QString::fromUtf8(applicationId);
+        if (!QApplication::instance()) {
+            qInstallMessageHandler(FilterMessages);
+            BeginStartUpWork();
+            static int argc = 1;
+            static char name[64];
+            std::snprintf(name, sizeof name, "%s", programName);
+            static char* argv[] = { name, nullptr };
+            OwnedApplication = new QApplication(argc, argv);
+            QGuiApplication::setDesktopFileName(ApplicationId);
+        }
+        // Qt asks the factory installed last first, and the application installs the
+        // one for Qt's own widgets as it is made: so this one comes after it.
+        QAccessible::installFactory(AccessibleWidget);
+        LoadCatalogues();
     }
-    LoadCatalogues();
     ProgramBusy = true;
     StartHoldingInput([] { return ProgramBusy || !PendingReports.empty(); });
 }
@@ -351,33 +474,46 @@ bool OpenWindow(int number, int clientWidth, int clientHeight, std::string_view 
     Window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     Window->setWindowTitle(FromUtf8(title));
-    Window->setFixedSize(clientWidth, clientHeight);
+    Window->SetFixedSize({ clientWidth, clientHeight });
     QIcon icon;
     // The window manager wants the small sizes only; the installed icon has the
-    // large ones. (Qt decodes every size added, which would slow the start.)
-    for (const int size : { 16, 24, 32, 48 })
-        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(ApplicationId),
-            QSize(size, size));
+    // large ones. (Qt decodes every size added, which would slow the start.) They
+    // are read as PNG outright: finding out the format would load and ask every
+    // image plugin first.
+    for (const int size : { 16, 24, 32, 48 }) {
+        QImageReader reader(
+            QStringLiteral(":/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(ApplicationId), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     Window->setWindowIcon(icon);
     // The window itself never holds the focus: a click on its background leaves
     // the focus where it was, and Tab from nowhere reaches the first field.
     Window->setFocusPolicy(Qt::NoFocus);
     Window->setFocus();
     Window->PlaceCentred();
+    FinishStartUpWork();
     Window->show();
+    Window->FollowStates();
     Window->activateWindow();
     return true;
 }
 
 void EndToolkit()
 {
+    FinishStartUpWork(); // when no window was opened
     delete Window.data();
     Canvases.clear();
     Fields.clear();
     StopHoldingInput();
     PendingReports.clear();
     OpenDrawing = {};
-    QAccessible::removeFactory(AccessibleCanvas);
+    if (StartsNotEnded > 1) {
+        --StartsNotEnded;
+        return;
+    }
+    StartsNotEnded = 0;
+    QAccessible::removeFactory(AccessibleWidget);
     UnloadCatalogues();
     if (OwnedApplication) {
         delete OwnedApplication;

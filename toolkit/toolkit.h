@@ -18,11 +18,14 @@ struct Colour {
 };
 
 // Start and end
-void StartToolkit(const char* programName,
-    const char* applicationId); // ends the process (status 1) when no display can be used
+// StartToolkit makes the application unless one exists; a second start before
+// the first one's end only counts, and the application lasts until the last end.
+// When no display can be used, or the display goes away under the open window,
+// the process ends with status 1 and one line on stderr saying which.
+void StartToolkit(const char* programName, const char* applicationId);
 bool OpenWindow(int number, int clientWidth, int clientHeight,
     std::string_view title); // shown, centred, fixed size; false (and one line on stderr) on failure
-void EndToolkit(); // destroys the window and every widget
+void EndToolkit(); // destroys the window and every widget, and at the last end the application
 void DescribeWidget(int number, std::string_view name,
     std::string_view description); // a canvas's or field's name for assistive technology
 std::string Translate(const char* context,

@@ -23,7 +23,7 @@ if [[ -z $program || ! -x $program ]]; then
     summary
     exit 1
 fi
-for tool in Xvfb openbox xdotool xclip xprop xwininfo import convert timeout cmp; do
+for tool in Xvfb openbox xdotool xclip xprop xwininfo setxkbmap import convert timeout cmp; do
     if ! command -v "$tool" >/dev/null; then
         fail "the tool '$tool' is installed"
         summary
@@ -65,6 +65,8 @@ selection_is() {
 # The exact text of a glyph's field, copied out through the clipboard; sets $seen.
 field_holds() {
     local glyph=$1 want=$2
+    # An empty field copies nothing: what the clipboard held before must not pass for it.
+    offer clipboard '(nothing was copied)'
     click_field "$glyph"
     timeout 5 xdotool key --clearmodifiers ctrl+a ctrl+c
     if xsession_wait_for 5 selection_is clipboard "$want"; then
@@ -195,6 +197,11 @@ if start_program C; then
     close_program C
 fi
 
+# A German keyboard, where ü has a key of its own: xdotool would otherwise map a
+# spare key to it only for the moment of the key press, which races the program.
+if ! timeout 5 setxkbmap -layout de; then
+    fail "the X server takes the German keyboard layout"
+fi
 if start_program de_DE.UTF-8; then
     # Qt's German menu has "Einf&ügen": its accelerator is ü.
     offer clipboard '&h3c\r\n'

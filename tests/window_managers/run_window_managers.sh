@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The real program under window managers that carry out what its size hints
+# forbid: IceWM and fluxbox resize it when another program asks, and maximise it
+# or make it full screen by their own keys. Each time the window must come back
+# to its own client size, 505 x 410, and the program go on running.
+#
+#   bash tests/window_managers/run_window_managers.sh /path/to/dotwright
+#
+# Prints one PASS or FAIL line per check and ends with "N passed, M failed"; the
+# exit status is non-zero if any check failed.
+set -u
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../e2e/xsession.sh
+source "$here/../e2e/xsession.sh"
+
+program=${1:-}
+if [[ -z $program || ! -x $program ]]; then
+    fail "the program to test is given as an executable file (got '${program}')"
+    summary
+    exit 1
+fi
+program=$(realpath "$program")
+missing=
+for tool in Xvfb icewm fluxbox xdotool xwininfo xprop; do
+    command -v "$tool" >/dev/null || missing+=" $tool"
+done
+if [[ -n $missing ]]; then
+    fail "these tests need:$missing"
+    summary
+    exit 1
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-wms.XXXXXX")
+trap 'xsession_stop; ((failed == 0)) && rm -rf "$work"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+
+client_size() {
+    local info
+    info=$(xwininfo -id "$window" 2>/dev/null) || return 1
+    [[ $info =~ Width:\ ([0-9]+) ]] && width=${BASH_REMATCH[1]}
+    [[ $info =~ Height:\ ([0-9]+) ]] && height=${BASH_REMATCH[1]}
+}
+own_size() { client_size && ((width == 505 && height == 410)); }
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# Starts a display with the window manager $1 (its settings in the home $2) and
+# the program on it; sets window.
+start_case() {
+    local wm=$1 home=$2 dir=$work/$1
+    mkdir -p "$dir"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+    xsession_track $!
+    xsession_wait_for 10 xsession_display_ready "$dir/display" || return 1
+    DISPLAY=":$(head -n 1 "$dir/display")"
+    export DISPLAY
+    HOME=$home XDG_CONFIG_HOME=$home/.config "$wm" >"$dir/wm.log" 2>&1 &
+    xsession_track $!
+    xsession_wait_for 10 wm_ready || return 1
+    xsession_launch "$program" "$dir/out" "$dir/err"
+    app=$XSESSION_LAUNCHED
+    xsession_find_window '^Dotwright$' 15 || return 1
+    window=$XSESSION_WINDOW
+    xsession_wait_for 5 own_size || return 1
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1
+}
+
+# One request against the size hints: its name, then the command that makes it.
+request_case() {
+    local what=$1
+    shift
+    "$@" >/dev/null 2>&1
+    if xsession_wait_for 5 own_size && sleep 0.5 && own_size && xsession_alive "$app"; then
+        pass "$what: the window is back at 505 x 410"
+    else
+        client_size
+        fail "$what: the window is back at 505 x 410 (it is ${width:-?} x ${height:-?}; running: $(xsession_alive "$app" && echo yes || echo no))"
+    fi
+}
+end_case() {
+    xdotool key --clearmodifiers alt+F4 >/dev/null 2>&1
+    if xsession_wait_for 10 xsession_gone "$app"; then
+        wait "$app"
+        local status=$?
+        ((status == 0)) && pass "$1: Alt+F4 ends the program with status 0" \
+            || fail "$1: Alt+F4 ends the program with status 0 (status $status)"
+    else
+        fail "$1: Alt+F4 ends the program"
+    fi
+    xsession_stop
+}
+
+# IceWM: Alt+F11 is its full-screen key; a resize from another program it carries out.
+home=$work/icewm-home
+mkdir -p "$home/.icewm"
+if start_case icewm "$home"; then
+    request_case "IceWM, a resize asked for by another program" xdotool windowsize "$window" 800 600
+    request_case "IceWM, Alt+F11 (full screen)" xdotool key alt+F11
+    end_case IceWM
+else
+    fail "IceWM starts with the program's window (logs: $work/icewm)"
+    xsession_stop
+fi
+
+# fluxbox, with keys for the window menu's Maximize and for full screen.
+home=$work/fluxbox-home
+mkdir -p "$home/.fluxbox"
+printf 'Mod1 F10 :Maximize\nMod1 F11 :Fullscreen\nMod1 F4 :Close\n' >"$home/.fluxbox/keys"
+printf 'session.keyFile: ~/.fluxbox/keys\n' >"$home/.fluxbox/init"
+if start_case fluxbox "$home"; then
+    request_case "fluxbox, a resize asked for by another program" xdotool windowsize "$window" 800 600
+    request_case "fluxbox, Maximize" xdotool key alt+F10
+    request_case "fluxbox, full screen" xdotool key alt+F11
+    end_case fluxbox
+else
+    fail "fluxbox starts with the program's window (logs: $work/fluxbox)"
+    xsession_stop
+fi
+
+((failed > 0)) && echo "logs: $work"
+summary
+((failed == 0))
