@@ -715,7 +715,11 @@ private:
         Paste(text);
         // Upper-cased from a const string: Qt's in-place upper-casing of a temporary
         // treats an unpaired surrogate at the very end differently.
-        const QString pasted = QGuiApplication::clipboard()->text();
+        QString pasted = QGuiApplication::clipboard()->text();
+        // A field holds one line: a paste ends at its first line break.
+        const auto lineEnd = std::find_if(pasted.cbegin(), pasted.cend(),
+            [](QChar character) { return character == u'\r' || character == u'\n'; });
+        pasted.truncate(lineEnd - pasted.cbegin());
         if (model.focus >= 0)
             exactText = { model.focus, pasted.toUpper() };
     }
