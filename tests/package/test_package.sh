@@ -88,9 +88,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Description)" ] || die "the package has no description"
 # dpkg-shlibdeps found the Qt libraries that the program links.
 [[ $(field Depends) == *libqt6widgets6* ]] || die "Depends lacks the Qt libraries: '$(field Depends)'"
-# Qt's platform plugins are loaded at run time: X11's is needed, Wayland's recommended.
+# Qt's platform plugins are loaded at run time: X11's is needed, Wayland's recommended,
+# and so are Qt's own translations, which the fields' context menu comes from.
 [[ $(field Depends) == *qt6-qpa-plugins* ]] || die "Depends lacks qt6-qpa-plugins: '$(field Depends)'"
-[ "$(field Recommends)" = qt6-wayland ] || die "Recommends is '$(field Recommends)', not qt6-wayland"
+[ "$(field Recommends)" = "qt6-wayland, qt6-translations-l10n" ] ||
+    die "Recommends is '$(field Recommends)', not 'qt6-wayland, qt6-translations-l10n'"
 
 # 2. Install it as a user would, and look where its files went.
 say "installing $deb"
