@@ -410,6 +410,14 @@ std::vector<QThread*> StartUpWork;
 
 void BeginStartUpWork()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // Without a bus address the connection forks dbus-launch from this process,
+    // and the child allocates before it runs it. GCC 12's AddressSanitizer does
+    // not lock its allocator across a fork: with other threads allocating at that
+    // moment the child can hang on the lock, and the bus connection with it. So
+    // under it Qt does both waits itself, where it needs them.
+    return;
+#endif
     StartUpWork.push_back(QThread::create([] { QDBusConnection::sessionBus(); }));
     StartUpWork.push_back(QThread::create([] { FcInit(); }));
     for (QThread* thread : StartUpWork)
