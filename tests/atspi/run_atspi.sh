@@ -26,28 +26,13 @@ fi
 # shellcheck source=../e2e/xsession.sh
 source "$here/../e2e/xsession.sh"
 
-if [[ -z $program || ! -x $program ]]; then
-    fail "the program to test is given as an executable file (got '${program}')"
-    summary
-    exit 1
-fi
-program=$(realpath "$program")
+xsession_program "$program"
 missing=
 [[ -x /usr/libexec/at-spi-bus-launcher ]] || missing+=" at-spi2-core"
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || missing+=" python3-pyatspi"
-for tool in xdotool dbus-send; do
-    command -v "$tool" >/dev/null || missing+=" $tool"
-done
-if [[ -n $missing ]]; then
-    fail "these tests need:$missing"
-    summary
-    exit 1
-fi
+xsession_require xdotool dbus-send
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-atspi.XXXXXX")
-trap 'xsession_stop; ((failed == 0)) && rm -rf "$work"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
+xsession_work atspi
 # The accessibility bus keeps its settings out of the caller's home.
 export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
 export XDG_RUNTIME_DIR=$work/runtime

@@ -21,13 +21,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../e2e/xsession.sh
 source "$here/../e2e/xsession.sh"
 
-program=${1:-}
-if [[ -z $program || ! -x $program ]]; then
-    fail "the program to test is given as an executable file (got '${program}')"
-    summary
-    exit 1
-fi
-program=$(realpath "$program")
+xsession_program "${1:-}"
 probe=${2:-}
 
 # Nothing from the caller's desktop may redirect the program to another display

@@ -42,6 +42,40 @@ summary() {
     echo "$passed passed, $failed failed"
 }
 
+# Ends the script at once with one FAIL line and the summary.
+xsession_give_up() {
+    fail "$1"
+    summary
+    exit 1
+}
+
+# Sets program to the absolute path of the executable given, or gives up.
+xsession_program() {
+    program=${1:-}
+    [[ -n $program && -x $program ]] ||
+        xsession_give_up "the program to test is given as an executable file (got '${program}')"
+    program=$(realpath "$program")
+}
+
+# Gives up unless every command named is there; what $missing already names
+# (packages found missing otherwise) is reported with them.
+xsession_require() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || missing+=" $tool"
+    done
+    [[ -z ${missing:-} ]] || xsession_give_up "these tests need:$missing"
+}
+
+# Makes the folder $work for logs and screenshots, named after $1; at the end
+# the session stops and the folder goes, unless a check failed.
+xsession_work() {
+    work=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-$1.XXXXXX")
+    trap 'xsession_stop; ((failed == 0)) && rm -rf "$work"' EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM HUP
+}
+
 # Microseconds since the epoch, without starting a process.
 xsession_now() {
     XSESSION_NOW=${EPOCHREALTIME//[.,]/}

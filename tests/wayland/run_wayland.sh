@@ -16,30 +16,14 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../e2e/xsession.sh"
 screen=("/usr/bin/python3" "$here/screen.py")
 
-program=${1:-}
-if [[ -z $program || ! -x $program ]]; then
-    fail "the program to test is given as an executable file (got '${program}')"
-    summary
-    exit 1
-fi
-program=$(realpath "$program")
+xsession_program "${1:-}"
 
 missing=
-for tool in Xvfb weston xdotool import /usr/bin/python3; do
-    command -v "$tool" >/dev/null || missing+=" $tool"
-done
 plugin=$(find /usr/lib/*/qt6/plugins/platforms -name 'libqwayland-generic.so' 2>/dev/null | head -n 1)
 [[ -n $plugin ]] || missing+=" qt6-wayland"
-if [[ -n $missing ]]; then
-    fail "these tests need:$missing"
-    summary
-    exit 1
-fi
+xsession_require Xvfb weston xdotool import /usr/bin/python3
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-wayland.XXXXXX")
-trap 'xsession_stop; ((failed == 0)) && rm -rf "$work"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
+xsession_work wayland
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/config"
 # No panel, so that nothing but the program's window shows grey grid lines.

@@ -15,27 +15,11 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../e2e/xsession.sh
 source "$here/../e2e/xsession.sh"
 
-program=${1:-}
-if [[ -z $program || ! -x $program ]]; then
-    fail "the program to test is given as an executable file (got '${program}')"
-    summary
-    exit 1
-fi
-program=$(realpath "$program")
+xsession_program "${1:-}"
 missing=
-for tool in Xvfb icewm fluxbox xdotool xwininfo xprop; do
-    command -v "$tool" >/dev/null || missing+=" $tool"
-done
-if [[ -n $missing ]]; then
-    fail "these tests need:$missing"
-    summary
-    exit 1
-fi
+xsession_require Xvfb icewm fluxbox xdotool xwininfo xprop
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-wms.XXXXXX")
-trap 'xsession_stop; ((failed == 0)) && rm -rf "$work"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
+xsession_work wms
 
 client_size() {
     local info
