@@ -76,10 +76,9 @@ void PasteBy(const QString& way, const QString& text)
     }
 }
 
-void FinishPasteBy(const QString& way)
+// Clicks Paste in the field's open context menu.
+void ClickMenuPaste()
 {
-    if (way != QLatin1String("context menu"))
-        return;
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QVERIFY(menu);
     QAction* paste = nullptr;
@@ -88,6 +87,12 @@ void FinishPasteBy(const QString& way)
             paste = action;
     QVERIFY(paste && paste->isEnabled());
     QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+}
+
+void FinishPasteBy(const QString& way)
+{
+    if (way == QLatin1String("context menu"))
+        ClickMenuPaste();
 }
 
 } // namespace
@@ -322,17 +327,7 @@ private slots:
                 QGuiApplication::clipboard()->setText(QStringLiteral("&h0f"));
                 ClickAt(FieldOf(5), FieldPoint, Qt::RightButton);
             },
-            [] {
-                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                QVERIFY(menu);
-                QAction* paste = nullptr;
-                for (QAction* action : menu->actions())
-                    if (action->text().startsWith(QStringLiteral("&Paste")))
-                        paste = action;
-                QVERIFY(paste && paste->isEnabled());
-                QTest::mouseClick(
-                    menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(paste).center());
-            },
+            [] { ClickMenuPaste(); },
             [] {
                 QCOMPARE(FieldString(5), QStringLiteral("&H0F"));
                 QCOMPARE(ShownHexForm(5), QStringLiteral("&H0F0000000000"));
