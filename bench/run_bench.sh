@@ -46,14 +46,22 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_STYLE_OVERRIDE
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 
+# Waits up to 5 s for a server to write its address into the file $1; else
+# says that $2 did not start, with its log $3, and ends the bench.
+await_address() {
+    for _ in $(seq 100); do
+        [[ -s $1 ]] && return
+        sleep 0.05
+    done
+    echo "run_bench.sh: $2 did not start" >&2
+    cat "$3" >&2
+    exit 1
+}
+
 # A virtual X server on a free display, told back through a file descriptor.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.05
-done
-[[ -s $work/display ]] || { echo "run_bench.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+await_address "$work/display" Xvfb "$work/xvfb.log"
 export DISPLAY=:$(tr -d '[:space:]' <"$work/display")
 
 rows=$work/rows
@@ -136,11 +144,7 @@ phases() {
 start_bus() {
     dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>>"$work/bus.log" &
     bus_pid=$!
-    for _ in $(seq 100); do
-        [[ -s $work/bus ]] && break
-        sleep 0.05
-    done
-    [[ -s $work/bus ]] || { echo "run_bench.sh: dbus-daemon did not start" >&2; cat "$work/bus.log" >&2; exit 1; }
+    await_address "$work/bus" dbus-daemon "$work/bus.log"
     export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
 }
 

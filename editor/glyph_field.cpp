@@ -33,12 +33,13 @@ void ToggleNotation(GlyphIndex glyph)
 // The widest codes: each form written with one digit throughout, for every digit,
 // since which digit is widest depends on the font. (A split form's high word
 // always starts with four zeros.)
-void FitCodesInField(GlyphIndex glyph)
+void FitCodesInFields()
 {
     std::vector<CodeText> widest;
     for (const char32_t digit : U"0123456789ABCDEF"sv) {
         widest.push_back(U"&H" + CodeText(12, digit));
         widest.push_back(CodeText(8, digit) + U" 0000" + CodeText(4, digit));
     }
-    FitFieldFont(FieldOf(glyph), widest);
+    for (GlyphIndex glyph = 0; glyph < GlyphCount; ++glyph)
+        FitFieldFont(FieldOf(glyph), widest);
 }

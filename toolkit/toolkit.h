@@ -28,9 +28,9 @@ bool OpenWindow(int number, int clientWidth, int clientHeight,
 void EndToolkit(); // destroys the window and every widget, and at the last end the application
 void DescribeWidget(int number, std::string_view name,
     std::string_view description); // a canvas's or field's name for assistive technology
-std::string Translate(const char* context,
-    const char* text); // UTF-8 text in the user's language,
-                       // from the catalogues that StartToolkit loads (the text itself when there is none)
+// The text in the user's language, as UTF-8, from the catalogues that
+// StartToolkit loads; the text itself where no catalogue has it.
+std::string Translate(const char* context, const char* text);
 
 // Canvases: borderless, never focused, each retaining a true-colour image that is
 // white at creation and shown whenever the window system asks for it.
@@ -49,11 +49,10 @@ void EndDrawing();
 bool CreateField(int number, int x, int y, int width, int height, std::u32string_view text, bool upperCase);
 std::u32string FieldText(int field);
 void SetFieldText(int field, std::u32string_view text);
-void FitFieldFont(int field,
-    const std::vector<std::u32string>&
-        texts); // an upper-case field's font:
-                // the user's, made smaller and then narrower until every text shows whole, never below a
-                // readable size (digits 7 pixels high); refitted when the desktop font changes
+// An upper-case field's font: the user's, made smaller and then narrower until
+// every one of the texts shows whole, never below a readable size (digits 7
+// pixels high); fitted anew when the desktop font changes.
+void FitFieldFont(int field, const std::vector<std::u32string>& texts);
 
 // Events
 enum class EventKind { Widget, Close };

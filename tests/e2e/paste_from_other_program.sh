@@ -17,19 +17,8 @@ source "$here/xsession.sh"
 # shellcheck source=layout.sh
 source "$here/layout.sh"
 
-program=${1:-}
-if [[ -z $program || ! -x $program ]]; then
-    fail "the program to test is given as an executable file (got '${program}')"
-    summary
-    exit 1
-fi
-for tool in Xvfb openbox xdotool xclip xprop xwininfo setxkbmap import convert timeout cmp; do
-    if ! command -v "$tool" >/dev/null; then
-        fail "the tool '$tool' is installed"
-        summary
-        exit 1
-    fi
-done
+xsession_program "${1:-}"
+xsession_require Xvfb openbox xdotool xclip xprop xwininfo setxkbmap import convert timeout cmp
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-paste.XXXXXX")
 finished=

@@ -21,21 +21,9 @@ source "$here/xsession.sh"
 # shellcheck source=layout.sh
 source "$here/layout.sh"
 
-program=${1:-}
-if [[ -z $program || ! -f $program || ! -x $program ]]; then
-    fail "the program to test is given as an executable file (got '${program}')"
-    summary
-    exit 1
-fi
-program=$(realpath "$program")
+xsession_program "${1:-}"
 
-for tool in Xvfb openbox xdotool xclip xprop xwininfo import convert timeout; do
-    if ! command -v "$tool" >/dev/null; then
-        fail "the tool '$tool' is installed"
-        summary
-        exit 1
-    fi
-done
+xsession_require Xvfb openbox xdotool xclip xprop xwininfo import convert timeout
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-e2e.XXXXXX")
 finished=

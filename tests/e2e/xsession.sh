@@ -52,7 +52,7 @@ xsession_give_up() {
 # Sets program to the absolute path of the executable given, or gives up.
 xsession_program() {
     program=${1:-}
-    [[ -n $program && -x $program ]] ||
+    [[ -n $program && -f $program && -x $program ]] ||
         xsession_give_up "the program to test is given as an executable file (got '${program}')"
     program=$(realpath "$program")
 }
