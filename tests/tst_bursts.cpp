@@ -8,10 +8,13 @@
 #include "toolkit.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QTest>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -249,6 +252,37 @@ private slots:
         });
         QCOMPARE(status, 0);
         QCOMPARE(field, QStringLiteral("&H0100000000005"));
+    }
+
+    // A drop while a click waits is answered to the dragging program at once, and
+    // reaches the field behind the click's code, as it does paced.
+    void dropWaitsBehindAClick()
+    {
+        const auto dropFive = [] {
+            auto dragged = std::make_unique<QMimeData>();
+            dragged->setText(QStringLiteral("5"));
+            QWindow* window = EditorWindowHandle();
+            const QPoint at = InWindow(FieldOf(1), QPoint(110, 12));
+            QDragEnterEvent enter(at, Qt::CopyAction, dragged.get(), Qt::LeftButton, {});
+            QCoreApplication::sendEvent(window, &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, dragged.get(), Qt::LeftButton, {});
+            QCoreApplication::sendEvent(window, &move);
+            QDropEvent drop(at, Qt::CopyAction, dragged.get(), Qt::NoButton, {});
+            QCoreApplication::sendEvent(window, &drop);
+            QVERIFY(drop.isAccepted());
+        };
+        const auto click = [] {
+            Perform<QWindowSystemInterface::SynchronousDelivery>(Click(CanvasOf(1), CellCentre(0, 0)));
+        };
+        QString paced, held;
+        RunEditorWith({ click, dropFive, [&paced] { paced = FieldString(1); } });
+        RunEditorWith({ [&] {
+                           click();
+                           dropFive();
+                       },
+            [&held] { held = FieldString(1); } });
+        QCOMPARE(paced, QStringLiteral("&H0100000000005"));
+        QCOMPARE(held, paced);
     }
 
     // The close command does not wait behind the input that came before it.
