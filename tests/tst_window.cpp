@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QScreen>
 #include <QTest>
 
@@ -52,6 +53,29 @@ private slots:
                 screen.top() + (screen.height() - std::min(frame.height(), screen.height())) / 2);
         } });
         QCOMPARE(status, 0);
+    }
+
+    // The icon built into the program is the one drawn, pixel for pixel.
+    void iconShowsTheDrawnPixels_data()
+    {
+        QTest::addColumn<int>("size");
+        for (const int size : { 16, 24, 32, 48 })
+            QTest::addRow("%dx%d", size, size) << size;
+    }
+
+    void iconShowsTheDrawnPixels()
+    {
+        QFETCH(int, size);
+        const QImage drawn(
+            QStringLiteral(DOTWRIGHT_ICON_DIR "/%1x%1/apps/org.dotwright.Dotwright.png").arg(size));
+        QVERIFY(!drawn.isNull());
+        // Both go the way a window's icon goes, into a pixmap and out again.
+        const QImage expected = QPixmap::fromImage(drawn).toImage();
+        RunEditorWith({ [=] {
+            const QIcon icon = EditorWidget(EditorWindowNumber)->windowIcon();
+            QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+            QCOMPARE(icon.pixmap(QSize(size, size)).toImage(), expected);
+        } });
     }
 
     void widgetsAreInTheirPlaces_data()

@@ -15,7 +15,6 @@
 #include <QDBusConnection>
 #include <QIcon>
 #include <QImage>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,18 +25,25 @@
 #include <QWindow>
 
 #include <fontconfig/fontconfig.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <limits>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
+
+#include "window_icon.inc"
 
 struct Report {
     EventKind kind = EventKind::Widget;
@@ -56,7 +62,7 @@ Report CurrentReport { EventKind::Close };
 bool ProgramBusy = true;
 
 const char* ProgramName = "";
-QString ApplicationId; // names the desktop entry and the built-in icon
+QString ApplicationId; // names the desktop entry
 QApplication* OwnedApplication = nullptr; // null when someone else made the application
 int StartsNotEnded = 0; // a test's own start keeps the application across the program's
 QString PlatformMessage; // the first complaint of the platform layer, kept as a reason
@@ -79,6 +85,18 @@ Drawing OpenDrawing;
 // the window notes its presses here.
 const QObject* LastPressTarget = nullptr;
 Qt::MouseButton LastPressButton = Qt::NoButton;
+// Fitting a field's font takes Qt several font engines, and a field shows only a
+// space until the program writes a code into it: so fields asked for before the
+// window's first frame wait until that frame is out.
+bool FramePainted = false;
+std::vector<std::pair<QPointer<UpperCaseField>, QStringList>> FieldsToFit;
+
+void FitWaitingFields()
+{
+    for (auto& [field, texts] : std::exchange(FieldsToFit, {}))
+        if (field)
+            field->KeepWhole(texts);
+}
 
 void QueueReport(Report report)
 {
@@ -309,6 +327,7 @@ protected:
     {
         // Scaled to the screen by whole device pixels and never smoothed, so the
         // cells stay sharp and exactly coloured at any scale factor.
+        FramePainted = true;
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(rect(), image);
@@ -419,7 +438,14 @@ void BeginStartUpWork()
     return;
 #endif
     StartUpWork.push_back(QThread::create([] { QDBusConnection::sessionBus(); }));
-    StartUpWork.push_back(QThread::create([] { FcInit(); }));
+    StartUpWork.push_back(QThread::create([] {
+        FcInit();
+#if defined(__GLIBC__)
+        // Loading leaves fontconfig's scratch memory free in this thread's own
+        // heap, where nothing else would take it up again: it goes back now.
+        malloc_trim(0);
+#endif
+    }));
     for (QThread* thread : StartUpWork)
         thread->start();
 }
@@ -479,21 +505,17 @@ bool OpenWindow(int number, int clientWidth, int clientHeight, std::string_view 
         return false;
     }
     Window = new WindowWidget(number);
+    FramePainted = false;
     Window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     Window->setWindowTitle(FromUtf8(title));
     Window->SetFixedSize({ clientWidth, clientHeight });
+    // The icon's pixels are built in as they are shown: decoding images would
+    // bring in the PNG decoder, and its time and memory, at every start.
     QIcon icon;
-    // The window manager wants the small sizes only; the installed icon has the
-    // large ones. (Qt decodes every size added, which would slow the start.) They
-    // are read as PNG outright: finding out the format would load and ask every
-    // image plugin first.
-    for (const int size : { 16, 24, 32, 48 }) {
-        QImageReader reader(
-            QStringLiteral(":/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(ApplicationId), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
+    for (const WindowIconImage& image : WindowIconImages)
+        icon.addPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(image.argb), image.size,
+            image.size, image.size * qsizetype(sizeof(std::uint32_t)), QImage::Format_ARGB32)));
     Window->setWindowIcon(icon);
     // The window itself never holds the focus: a click on its background leaves
     // the focus where it was, and Tab from nowhere reaches the first field.
@@ -513,6 +535,7 @@ void EndToolkit()
     delete Window.data();
     Canvases.clear();
     Fields.clear();
+    FieldsToFit.clear();
     StopHoldingInput();
     PendingReports.clear();
     OpenDrawing = {};
@@ -655,7 +678,10 @@ void FitFieldFont(int field, const std::vector<std::u32string>& texts)
     QStringList whole;
     for (const std::u32string& text : texts)
         whole.append(ToQString(text));
-    widget->KeepWhole(whole);
+    if (FramePainted)
+        widget->KeepWhole(whole);
+    else
+        FieldsToFit.emplace_back(widget, whole);
 }
 
 // Events
@@ -666,6 +692,10 @@ EventKind WaitForEvent()
     // one of them makes a report; only then is the window system asked for more.
     ProgramBusy = false;
     while (PendingReports.empty()) {
+        if (FramePainted && !FieldsToFit.empty()) {
+            FitWaitingFields();
+            continue;
+        }
         if (InputHeld()) {
             DeliverHeldInput();
             continue;
@@ -674,6 +704,7 @@ EventKind WaitForEvent()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     ProgramBusy = true;
+    FitWaitingFields(); // an early report finds the fields as they will stay
     CurrentReport = PendingReports.front();
     PendingReports.pop_front();
     return CurrentReport.kind;
@@ -681,7 +712,7 @@ EventKind WaitForEvent()
 
 bool EventWaiting()
 {
-    return !PendingReports.empty() || InputHeld();
+    return !PendingReports.empty() || InputHeld() || !FieldsToFit.empty();
 }
 
 int EventWidget()

@@ -51,7 +51,8 @@ std::u32string FieldText(int field);
 void SetFieldText(int field, std::u32string_view text);
 // An upper-case field's font: the user's, made smaller and then narrower until
 // every one of the texts shows whole, never below a readable size (digits 7
-// pixels high); fitted anew when the desktop font changes.
+// pixels high); fitted anew when the desktop font changes. Fields asked before the
+// window's first frame are fitted right after it, before any report is handed out.
 void FitFieldFont(int field, const std::vector<std::u32string>& texts);
 
 // Events
@@ -66,6 +67,6 @@ enum class EventType {
 EventKind WaitForEvent(); // blocks until the next report; the close command gives Close at once
 // User input that comes while the program handles a report waits, and reaches the
 // widgets in the order it came, one report at a time.
-bool EventWaiting(); // a report or held input waits, so WaitForEvent would not block
+bool EventWaiting(); // a report, held input or a field's fitting waits for WaitForEvent
 int EventWidget(); // the number of the widget that reported the event at hand
 EventType EventWidgetType();
