@@ -267,12 +267,15 @@ protected:
         }
     }
 
+    // The window is painted first in every frame, its widgets after it.
+    //
     // The compositor takes the large state as granted only once a frame of the
     // large size has been shown; a request to be normal before then it would
     // take as already met. So that request goes out after the first such frame.
     void paintEvent(QPaintEvent* event) override
     {
         QWidget::paintEvent(event);
+        FramePainted = true;
         if (sizeReleased && size() != fixedSize && (windowState() & LargeStates))
             QMetaObject::invokeMethod(
                 this, [this] { setWindowState(windowState() & ~LargeStates); }, Qt::QueuedConnection);
@@ -327,7 +330,6 @@ protected:
     {
         // Scaled to the screen by whole device pixels and never smoothed, so the
         // cells stay sharp and exactly coloured at any scale factor.
-        FramePainted = true;
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(rect(), image);
