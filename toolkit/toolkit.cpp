@@ -267,7 +267,8 @@ protected:
         }
     }
 
-    // The window is painted first in every frame, its widgets after it.
+    // The window is painted first in every frame, its widgets after it: its first
+    // paint is the first frame, which the fields' fitting waits for.
     //
     // The compositor takes the large state as granted only once a frame of the
     // large size has been shown; a request to be normal before then it would
