@@ -97,8 +97,6 @@ check_glyph() {
     fi
 }
 
-window_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$LAYOUT_WINDOW" ]]; }
-process_ended() { xsession_gone "$app"; }
 
 # Starts the program in the locale $1; false when its window does not appear.
 start_program() {
@@ -112,24 +110,12 @@ start_program() {
         return 1
     fi
     LAYOUT_WINDOW=$XSESSION_WINDOW
-    xsession_wait_for 5 window_active || timeout 5 xdotool windowactivate --sync "$LAYOUT_WINDOW" 2>/dev/null
+    xsession_wait_for 5 xsession_active "$LAYOUT_WINDOW" || timeout 5 xdotool windowactivate --sync "$LAYOUT_WINDOW" 2>/dev/null
     xsession_wait_for 5 xsession_geometry "$LAYOUT_WINDOW"
 }
 
 close_program() {
-    timeout 5 xdotool key --clearmodifiers alt+F4
-    if xsession_wait_for 5 process_ended; then
-        wait "$app"
-        local status=$?
-        if ((status == 0)); then
-            pass "with LANG=$1 the program ends with status 0"
-        else
-            fail "with LANG=$1 the program ends with status 0 (status $status)"
-        fi
-    else
-        fail "with LANG=$1 the program ends when its window is closed"
-        xsession_end "$app"
-    fi
+    xsession_close_window "$app" "$LAYOUT_WINDOW" "with LANG=$1 closing the window"
 }
 
 program_windows() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l; }

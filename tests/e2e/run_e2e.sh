@@ -90,10 +90,6 @@ check_field() {
     fi
 }
 
-process_ended() { xsession_gone "$app"; }
-
-window_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; }
-
 # The frame is centred once left and top match; sets the values for the report.
 frame_centred() {
     xsession_geometry "$window" || return 1
@@ -131,7 +127,7 @@ window_checks() {
     LAYOUT_WINDOW=$window
     pass "a visible window titled \"Dotwright\" appears"
 
-    if xsession_wait_for 5 window_active; then
+    if xsession_wait_for 5 xsession_active "$window"; then
         pass "the new window is the active window"
     else
         fail "the new window is the active window (active: $(xdotool getactivewindow 2>/dev/null))"
@@ -213,19 +209,7 @@ window_checks() {
 
     # The window manager's close command (Alt+F4, which openbox grabs and turns
     # into a close request to the window) ends the program.
-    xsession_wait_for 5 window_active || timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null
-    timeout 5 xdotool key --clearmodifiers alt+F4
-    if xsession_wait_for 5 process_ended; then
-        wait "$app"
-        local status=$?
-        if ((status == 0)); then
-            pass "closing the window through the window manager ends the program with status 0"
-        else
-            fail "closing the window through the window manager ends the program with status 0 (status $status)"
-        fi
-    else
-        fail "closing the window through the window manager ends the program within 5 s"
-    fi
+    xsession_close_window "$app" "$window" "closing the window through the window manager"
     if [[ ! -s $work/program.out && ! -s $work/program.err ]]; then
         pass "the program printed nothing while it ran"
     else

@@ -40,8 +40,7 @@ xsession_start "$work/x" || die "no X session"
 xsession_launch "$program" "$work/program.out" "$work/program.err"
 xsession_find_window '^Dotwright$' 10 || die "the window did not appear"
 LAYOUT_WINDOW=$XSESSION_WINDOW
-window_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$LAYOUT_WINDOW" ]]; }
-xsession_wait_for 5 window_active || die "the window did not become active"
+xsession_wait_for 5 xsession_active "$LAYOUT_WINDOW" || die "the window did not become active"
 
 # Every set cell of a glyph given by its column bytes gets one click.
 draw_glyph() {

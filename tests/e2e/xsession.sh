@@ -108,6 +108,31 @@ xsession_gone() {
     ! kill -0 "$1" 2>/dev/null
 }
 
+# Closes WINDOW with the window manager's close command (Alt+F4, once the window
+# is active) and checks that the program PID then ends with status 0; WHAT
+# names the check in its messages. A program that does not end is ended.
+xsession_close_window() {
+    local pid=$1 window=$2 what=$3 status
+    xsession_wait_for 5 xsession_active "$window" || timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null
+    timeout 5 xdotool key --clearmodifiers alt+F4
+    if ! xsession_wait_for 5 xsession_gone "$pid"; then
+        fail "$what ends the program within 5 s"
+        xsession_end "$pid"
+        return
+    fi
+    wait "$pid"
+    status=$?
+    if ((status == 0)); then
+        pass "$what ends the program with status 0"
+    else
+        fail "$what ends the program with status 0 (status $status)"
+    fi
+}
+
+xsession_active() {
+    [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]
+}
+
 # Ends one process: TERM, a bounded wait, then KILL.
 xsession_end() {
     local pid=$1
