@@ -6,6 +6,7 @@
 
 #include "held_input.h"
 #include "language.h"
+#include "session_bus.h"
 #include "upper_case_field.h"
 
 #include <QAccessible>
@@ -38,6 +39,7 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -424,11 +426,12 @@ QString ToQString(std::u32string_view text)
 // Two waits of every Qt program's start need neither the window nor the main
 // thread, so they run beside the QApplication constructor: the session bus
 // connection, which the accessibility bridge makes at the first show() (without
-// a bus address that means running dbus-launch), and fontconfig's loading of its
-// configuration and font list, which the first field's text layout would do.
-// Qt then finds both done. They are joined before the window is shown. They are
-// QThreads, made here, so that Qt has met the main thread before either runs.
+// a bus address, first the launch of the display's bus), and fontconfig's loading
+// of its configuration and font list, which the first field's text layout would
+// do. Qt then finds both done. They are joined before the window is shown. They
+// are QThreads, made here, so that Qt has met the main thread before either runs.
 std::vector<QThread*> StartUpWork;
+std::string LaunchedBusAddress; // set by the bus's thread, taken up when it is joined
 
 void BeginStartUpWork()
 {
@@ -440,7 +443,14 @@ void BeginStartUpWork()
     // under it Qt does both waits itself, where it needs them.
     return;
 #endif
-    StartUpWork.push_back(QThread::create([] { QDBusConnection::sessionBus(); }));
+    if (SessionBusNeedsLaunch())
+        StartUpWork.push_back(QThread::create([environment = EnvironmentForBusLaunch()] {
+            LaunchedBusAddress = LaunchSessionBus(environment);
+            if (LaunchedBusAddress.empty())
+                QDBusConnection::sessionBus(); // libdbus's own attempt, as without this thread
+        }));
+    else
+        StartUpWork.push_back(QThread::create([] { QDBusConnection::sessionBus(); }));
     StartUpWork.push_back(QThread::create([] {
         FcInit();
 #if defined(__GLIBC__)
@@ -460,6 +470,11 @@ void FinishStartUpWork()
         delete thread;
     }
     StartUpWork.clear();
+    // The bridge connects to the launched bus by its address, as any program
+    // started from here would.
+    if (!LaunchedBusAddress.empty())
+        setenv("DBUS_SESSION_BUS_ADDRESS", LaunchedBusAddress.c_str(), 1);
+    LaunchedBusAddress.clear();
 }
 
 } // namespace

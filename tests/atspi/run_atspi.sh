@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The real program as a screen reader meets it: on a session bus of its own
-# with the accessibility bus and its registry, the program on a virtual X
-# server, read through the registry by read_tree.py.
+# The real program as a screen reader meets it: on a session bus with the
+# accessibility bus and its registry, the program on a virtual X server, read
+# through the registry by read_tree.py.
 #
-#   bash tests/atspi/run_atspi.sh /path/to/dotwright
+#   bash tests/atspi/run_atspi.sh /path/to/dotwright [--display-bus]
+#
+# The session bus is one of the script's own, whose address the program and the
+# reader are given; or, with --display-bus, as in a bare X session, the bus that
+# dbus-launch keeps for the display: the reader's is launched for it, and the
+# program, given no address, has to find it.
 #
 # Prints one PASS or FAIL line per check and ends with "N passed, M failed"; the
 # exit status is non-zero if any check failed.
@@ -13,8 +18,17 @@ set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 program=${1:-}
 
+mode=${2:-}
+case $mode in
+'' | --on-own-bus | --display-bus) ;;
+*)
+    echo "FAIL: unknown option $mode"
+    echo "0 passed, 1 failed"
+    exit 1
+    ;;
+esac
 # Everything below runs on a session bus that ends with this script.
-if [[ ${2:-} != --on-own-bus ]]; then
+if [[ -z $mode ]]; then
     if ! command -v dbus-run-session >/dev/null; then
         echo "FAIL: these tests need dbus-run-session (dbus-daemon)"
         echo "0 passed, 1 failed"
@@ -31,6 +45,7 @@ missing=
 [[ -x /usr/libexec/at-spi-bus-launcher ]] || missing+=" at-spi2-core"
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || missing+=" python3-pyatspi"
 xsession_require xdotool dbus-send
+[[ $mode != --display-bus ]] || xsession_require dbus-launch
 
 xsession_work atspi
 # The accessibility bus keeps its settings out of the caller's home.
@@ -44,9 +59,26 @@ if ! xsession_start "$work/x"; then
     exit 1
 fi
 
+reader_bus=${DBUS_SESSION_BUS_ADDRESS:-}
+if [[ $mode == --display-bus ]]; then
+    unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+    machine_id=$(cat /var/lib/dbus/machine-id 2>/dev/null || cat /etc/machine-id 2>/dev/null)
+    if launched=$(dbus-launch --autolaunch "$machine_id" --sh-syntax 2>"$work/launch.log") &&
+        eval "$launched" && [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]]; then
+        reader_bus=$DBUS_SESSION_BUS_ADDRESS
+        xsession_track "$DBUS_SESSION_BUS_PID"
+        unset DBUS_SESSION_BUS_ADDRESS # the program is not told it
+        pass "the display's session bus is launched for the reader"
+    else
+        fail "the display's session bus is launched for the reader (log: $(head -c 300 "$work/launch.log"))"
+        summary
+        exit 1
+    fi
+fi
+
 # What a screen reader does as it starts: it turns accessibility on for the
 # session, which starts the accessibility bus (and on it the registry).
-if dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+if DBUS_SESSION_BUS_ADDRESS=$reader_bus dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
     org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled \
     variant:boolean:true >"$work/enable.log" 2>&1; then
     pass "the session's accessibility bus is there, and accessibility is on"
@@ -65,7 +97,7 @@ if ! xsession_find_window '^Dotwright$' 15; then
 fi
 window=$XSESSION_WINDOW
 
-/usr/bin/python3 "$here/read_tree.py" "$app" "$window" >"$work/read.log" 2>&1
+DBUS_SESSION_BUS_ADDRESS=$reader_bus /usr/bin/python3 "$here/read_tree.py" "$app" "$window" >"$work/read.log" 2>&1
 while read -r line; do
     case $line in
     PASS:*) pass "${line#PASS: }" ;;
