@@ -448,6 +448,12 @@ void BeginStartUpWork()
             LaunchedBusAddress = LaunchSessionBus(environment);
             if (LaunchedBusAddress.empty())
                 QDBusConnection::sessionBus(); // libdbus's own attempt, as without this thread
+            else
+                // Qt keeps its session bus connection under this name, and takes one made
+                // under it for its own. Were the name another, the bridge would still
+                // connect, by the address set when this thread is joined.
+                QDBusConnection::connectToBus(
+                    QString::fromStdString(LaunchedBusAddress), QStringLiteral("qt_default_session_bus"));
         }));
     else
         StartUpWork.push_back(QThread::create([] { QDBusConnection::sessionBus(); }));
