@@ -4,9 +4,9 @@
 #include "session_bus.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -26,12 +26,19 @@ bool Set(const char* variable)
 }
 
 // The machine's ID as libdbus reads it: D-Bus's own file first, then the system's.
+// (Read with stdio: the first C++ file stream would set up the C++ locales, about
+// 300 kB of the program's peak memory.)
 std::string MachineId()
 {
     for (const char* path : { "/var/lib/dbus/machine-id", "/etc/machine-id" }) {
-        std::string id;
-        if (std::getline(std::ifstream(path), id) && id.size() == 32
-            && id.find_first_not_of("0123456789abcdef") == std::string::npos)
+        char line[64] = {};
+        FILE* file = std::fopen(path, "re");
+        if (!file)
+            continue;
+        const bool read = std::fgets(line, sizeof line, file) != nullptr;
+        std::fclose(file);
+        const std::string id(line, std::strcspn(line, "\n"));
+        if (read && id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos)
             return id;
     }
     return {};
