@@ -154,9 +154,10 @@ stop_bus() {
     bus_pid=""
 }
 
-# Without a bus address, as in a bare X session, libdbus runs dbus-launch, which
-# finds the bus it launched for the display before, or launches one; without
-# dbus-launch (make bench installs it) the attempt fails faster.
+# Without a bus address, as in a bare X session, dbus-launch runs (from libdbus in
+# the bare window, from the bus thread in Dotwright), which finds the bus launched
+# for the display before, or launches one; without dbus-launch (make bench
+# installs it) the attempt fails faster.
 no_bus="no session bus address"
 command -v dbus-launch >/dev/null || no_bus="no session bus address, no dbus-launch"
 
