@@ -436,11 +436,11 @@ std::string LaunchedBusAddress; // set by the bus's thread, taken up when it is 
 void BeginStartUpWork()
 {
 #if defined(__SANITIZE_ADDRESS__)
-    // Without a bus address the connection forks dbus-launch from this process,
-    // and the child allocates before it runs it. GCC 12's AddressSanitizer does
-    // not lock its allocator across a fork: with other threads allocating at that
-    // moment the child can hang on the lock, and the bus connection with it. So
-    // under it Qt does both waits itself, where it needs them.
+    // Where the bus cannot be launched, libdbus forks this process to try itself,
+    // and the child allocates before it runs dbus-launch. GCC 12's AddressSanitizer
+    // does not lock its allocator across a fork: with other threads allocating at
+    // that moment the child can hang on the lock, and the bus connection with it.
+    // So under it Qt does both waits itself, where it needs them.
     return;
 #endif
     if (SessionBusNeedsLaunch())
@@ -476,8 +476,8 @@ void FinishStartUpWork()
         delete thread;
     }
     StartUpWork.clear();
-    // The bridge connects to the launched bus by its address, as any program
-    // started from here would.
+    // The launched bus's address, for whatever connects by the environment: the
+    // bridge too, should it not find the thread's connection.
     if (!LaunchedBusAddress.empty())
         setenv("DBUS_SESSION_BUS_ADDRESS", LaunchedBusAddress.c_str(), 1);
     LaunchedBusAddress.clear();
