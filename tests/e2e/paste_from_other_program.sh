@@ -20,23 +20,7 @@ source "$here/layout.sh"
 xsession_program "${1:-}"
 xsession_require Xvfb openbox xdotool xclip xprop xwininfo setxkbmap import convert timeout cmp
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-paste.XXXXXX")
-finished=
-finish() {
-    xsession_stop
-    if [[ -z $finished ]]; then
-        fail "the test ran to its end (it was interrupted)"
-        summary
-    fi
-    if [[ -z $finished ]] || ((failed > 0)); then
-        echo "screenshots and logs: $work"
-    else
-        rm -rf "$work"
-    fi
-}
-trap finish EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
+xsession_work_to_end paste
 
 # Another program owns the clipboard or the selection ($1) with exactly the bytes
 # of $2, and keeps serving them in the background until someone else takes it.

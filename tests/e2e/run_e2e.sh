@@ -25,21 +25,7 @@ xsession_program "${1:-}"
 
 xsession_require Xvfb openbox xdotool xclip xprop xwininfo import convert timeout
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-e2e.XXXXXX")
-finished=
-finish() {
-    xsession_stop
-    if [[ -z $finished ]]; then
-        fail "the test ran to its end (it was interrupted)"
-        echo "screenshots and logs: $work"
-        summary
-    elif ((failed == 0)); then
-        rm -rf "$work"
-    fi
-}
-trap finish EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
+xsession_work_to_end e2e
 
 # Checks the client area in the screenshot $1 against the expectations file $2;
 # the differences go to $2.diff.

@@ -19,7 +19,10 @@
 #   xsession_find_window, xsession_geometry, xsession_screenshot,
 #   xsession_client_pixels, xsession_check_pixels: finding the window and reading its pixels
 #
-# The caller installs the trap, for example: trap 'xsession_stop' EXIT.
+#   xsession_work NAME, xsession_work_to_end NAME   the folder $work for logs, and the
+#                             trap that stops the session and clears the folder at the end
+#
+# The caller installs the trap, with one of those two or itself: trap 'xsession_stop' EXIT.
 # Every wait below polls for its condition and gives up after a bounded time.
 
 XSESSION_PIDS=()
@@ -74,6 +77,29 @@ xsession_work() {
     trap 'xsession_stop; ((failed == 0)) && rm -rf "$work"' EXIT
     trap 'exit 130' INT
     trap 'exit 143' TERM HUP
+}
+
+# The same for a script that sets finished=1 as its last check is done: ended any
+# sooner (interrupted, or by an error), it fails with a line saying so. The folder
+# stays, and its path is printed, unless the script ran to its end and passed.
+xsession_work_to_end() {
+    work=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-$1.XXXXXX")
+    finished=
+    trap xsession_finish EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM HUP
+}
+xsession_finish() {
+    xsession_stop
+    if [[ -z $finished ]]; then
+        fail "the test ran to its end (it was interrupted)"
+        summary
+    fi
+    if [[ -z $finished ]] || ((failed > 0)); then
+        echo "screenshots and logs: $work"
+    else
+        rm -rf "$work"
+    fi
 }
 
 # Microseconds since the epoch, without starting a process.
