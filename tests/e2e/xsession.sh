@@ -135,14 +135,15 @@ xsession_gone() {
 }
 
 # Closes WINDOW with the window manager's close command (Alt+F4, once the window
-# is active) and checks that the program PID then ends with status 0; WHAT
-# names the check in its messages. A program that does not end is ended.
+# is active) and checks that the program PID then ends, within SECONDS (5 unless
+# given), with status 0; WHAT names the check in its messages. A program that
+# does not end is ended.
 xsession_close_window() {
-    local pid=$1 window=$2 what=$3 status
+    local pid=$1 window=$2 what=$3 seconds=${4:-5} status
     xsession_wait_for 5 xsession_active "$window" || timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null
     timeout 5 xdotool key --clearmodifiers alt+F4
-    if ! xsession_wait_for 5 xsession_gone "$pid"; then
-        fail "$what ends the program within 5 s"
+    if ! xsession_wait_for "$seconds" xsession_gone "$pid"; then
+        fail "$what ends the program within $seconds s (focus on $(xdotool getwindowfocus 2>/dev/null || echo '?'), the window $window)"
         xsession_end "$pid"
         return
     fi

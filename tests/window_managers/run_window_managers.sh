@@ -64,18 +64,7 @@ request_case() {
     fi
 }
 end_case() {
-    # The key closes the window that has the focus, as a user presses it on the window in
-    # front of them: after the state changes above the manager may have moved the focus.
-    xdotool windowactivate --sync "$window" >/dev/null 2>&1
-    xdotool key --clearmodifiers alt+F4 >/dev/null 2>&1
-    if xsession_wait_for 10 xsession_gone "$app"; then
-        wait "$app"
-        local status=$?
-        ((status == 0)) && pass "$1: Alt+F4 ends the program with status 0" \
-            || fail "$1: Alt+F4 ends the program with status 0 (status $status)"
-    else
-        fail "$1: Alt+F4 ends the program (focus on $(xdotool getwindowfocus 2>/dev/null || echo '?'), the window $window)"
-    fi
+    xsession_close_window "$app" "$window" "$1: Alt+F4" 10
     xsession_stop
 }
 
