@@ -3,7 +3,6 @@
 // the command it would run, and a launch that goes wrong gives no address.
 #include "session_bus.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>

@@ -83,11 +83,9 @@ xsession_work() {
 # sooner (interrupted, or by an error), it fails with a line saying so. The folder
 # stays, and its path is printed, unless the script ran to its end and passed.
 xsession_work_to_end() {
-    work=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-$1.XXXXXX")
+    xsession_work "$1"
     finished=
     trap xsession_finish EXIT
-    trap 'exit 130' INT
-    trap 'exit 143' TERM HUP
 }
 xsession_finish() {
     xsession_stop
