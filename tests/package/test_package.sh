@@ -117,9 +117,15 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$wor
 xvfb=$!
 wait_for 100 test -s "$work/display" || die "Xvfb did not start"
 export DISPLAY=:$(head -n1 "$work/display")
-XDG_CONFIG_HOME=$work/config openbox --sm-disable >"$work/openbox.log" 2>&1 &
+# Ready once openbox has run its start-up command: a window mapped before that
+# may never be managed (tests/e2e/xsession.sh, xsession_wm_ready, tells why).
+rm -f "$work/openbox-ready"
+XDG_CONFIG_HOME=$work/config openbox --sm-disable --startup "touch ${work@Q}/openbox-ready" \
+    >"$work/openbox.log" 2>&1 &
 wm=$!
-wm_running() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
+wm_running() {
+    [[ -e $work/openbox-ready && $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]
+}
 wait_for 100 wm_running || die "openbox did not take over the display"
 
 env -u QT_SCALE_FACTOR QT_QPA_PLATFORM=xcb /usr/bin/dotwright >"$work/dotwright.log" 2>&1 &
