@@ -312,7 +312,19 @@ xsession_start_wm() {
         echo "xsession: openbox did not start on $DISPLAY (log: $dir/openbox.log)" >&2
         return 1
     fi
+    xsession_settle_keyboard
     return 0
+}
+
+# The first key that xdotool sends on a display changes the keyboard mapping (the
+# server then takes keys from its test keyboard), and the window manager grabs
+# its key bindings anew: a key that arrives meanwhile, such as the Alt+F4 of a
+# close, reaches the focused window in place of the window manager. So the first
+# key goes out as soon as the window manager is there, before any window is.
+xsession_settle_keyboard() {
+    if command -v xdotool >/dev/null; then
+        timeout 5 xdotool key shift >/dev/null 2>&1 || true
+    fi
 }
 
 # Runs the program on the session's display with an environment that cannot

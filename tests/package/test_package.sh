@@ -127,6 +127,10 @@ wm_running() {
     [[ -e $work/openbox-ready && $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]
 }
 wait_for 100 wm_running || die "openbox did not take over the display"
+# xdotool's first key changes the keyboard mapping, and openbox then grabs its keys
+# anew: that first key goes out now, not as the Alt+F4 below (xsession_settle_keyboard
+# in tests/e2e/xsession.sh tells more).
+xdotool key shift
 
 env -u QT_SCALE_FACTOR QT_QPA_PLATFORM=xcb /usr/bin/dotwright >"$work/dotwright.log" 2>&1 &
 app=$!

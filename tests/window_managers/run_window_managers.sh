@@ -43,6 +43,7 @@ start_case() {
     HOME=$home XDG_CONFIG_HOME=$home/.config "$wm" >"$dir/wm.log" 2>&1 &
     xsession_track $!
     xsession_wait_for 10 wm_ready || return 1
+    xsession_settle_keyboard
     xsession_launch "$program" "$dir/out" "$dir/err"
     app=$XSESSION_LAUNCHED
     xsession_find_window '^Dotwright$' 15 || return 1
