@@ -13,6 +13,8 @@
 #   xsession_start DIR        start Xvfb and openbox, keep their logs in DIR, export DISPLAY
 #   xsession_start_server DIR, xsession_start_wm DIR   the same in two halves; the
 #                             server's process id is then in XSESSION_SERVER
+#   xsession_settle_keyboard  send xdotool's first key, before a window manager's
+#                             key is needed (xsession_start_wm does it)
 #   xsession_launch PROG O E  start PROG on that display (stdout to O, stderr to E), tracked
 #   xsession_track PID        have xsession_stop end PID as well
 #   xsession_stop             end every tracked process, newest first; safe to call twice
