@@ -169,13 +169,12 @@ phases "session bus, Xvfb"
 stop_bus
 
 # Ready once openbox has run its start-up command: a window mapped before that
-# may never be managed (tests/e2e/xsession.sh, xsession_wm_ready, tells why).
+# may never be managed (xsession_start_wm in tests/e2e/xsession.sh tells why).
 openbox --sm-disable --startup "touch ${work@Q}/openbox-ready" >>"$work/openbox.log" 2>&1 &
 wm_pid=$!
 wm_ready=""
 for _ in $(seq 100); do
-    [[ -e $work/openbox-ready ]] && xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
-        && { wm_ready=1; break; }
+    [[ -e $work/openbox-ready ]] && { wm_ready=1; break; }
     sleep 0.05
 done
 if [[ -n $wm_ready ]]; then

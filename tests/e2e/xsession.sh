@@ -205,20 +205,6 @@ xsession_display_answers() {
     xprop -root -len 0 WM_NAME >/dev/null 2>&1
 }
 
-# openbox names its supporting window on the root window once it manages the screen,
-# and runs its start-up command ($1 is the file that command makes) once it has
-# set itself up and taken in the windows already there. A window mapped between
-# the two may never be managed: openbox 3.6 then reads the map request into an
-# event queue of its own, and its main loop waits only for new data from the
-# server, so the window stays unmapped until some other event reaches openbox.
-xsession_wm_ready() {
-    local marker=$1 check
-    [[ -e $marker ]] || return 1
-    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
-    [[ $check =~ window\ id\ \#\ (0x[0-9a-fA-F]+) ]] || return 1
-    xprop -id "${BASH_REMATCH[1]}" _NET_WM_NAME >/dev/null 2>&1
-}
-
 # The window manager's own settings, so that no desktop configuration of the
 # person running the tests changes the frame, the focus or the close key. The
 # manager puts a window that does not place itself at the top left, so a window
@@ -303,14 +289,21 @@ xsession_start_wm() {
         return 1
     fi
     xsession_write_wm_config "$dir/openbox-rc.xml"
+    # openbox runs its start-up command once it has taken over the screen, set
+    # itself up and taken in the windows already there: the file that command
+    # makes is the sign that it is ready. A window mapped any earlier, even once
+    # openbox names its supporting window, may never be managed: openbox 3.6 then
+    # reads the map request into an event queue of its own, and its main loop waits
+    # only for new data from the server, so the window stays unmapped until some
+    # other event reaches openbox.
     rm -f "$dir/openbox-ready"
     XDG_CONFIG_HOME="$dir/config" XDG_CACHE_HOME="$dir/cache" \
         openbox --sm-disable --config-file "$dir/openbox-rc.xml" \
         --startup "touch ${dir@Q}/openbox-ready" >"$dir/openbox.log" 2>&1 &
     pid=$!
     xsession_track "$pid"
-    xsession_wait_for "$XSESSION_START_SECONDS" xsession_ready_or_gone "$pid" xsession_wm_ready "$dir/openbox-ready"
-    if ! xsession_wm_ready "$dir/openbox-ready"; then
+    xsession_wait_for "$XSESSION_START_SECONDS" xsession_ready_or_gone "$pid" test -e "$dir/openbox-ready"
+    if ! [[ -e $dir/openbox-ready ]]; then
         echo "xsession: openbox did not start on $DISPLAY (log: $dir/openbox.log)" >&2
         return 1
     fi

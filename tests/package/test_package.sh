@@ -118,15 +118,12 @@ xvfb=$!
 wait_for 100 test -s "$work/display" || die "Xvfb did not start"
 export DISPLAY=:$(head -n1 "$work/display")
 # Ready once openbox has run its start-up command: a window mapped before that
-# may never be managed (tests/e2e/xsession.sh, xsession_wm_ready, tells why).
+# may never be managed (xsession_start_wm in tests/e2e/xsession.sh tells why).
 rm -f "$work/openbox-ready"
 XDG_CONFIG_HOME=$work/config openbox --sm-disable --startup "touch ${work@Q}/openbox-ready" \
     >"$work/openbox.log" 2>&1 &
 wm=$!
-wm_running() {
-    [[ -e $work/openbox-ready && $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]
-}
-wait_for 100 wm_running || die "openbox did not take over the display"
+wait_for 100 test -e "$work/openbox-ready" || die "openbox did not take over the display"
 # xdotool's first key changes the keyboard mapping, and openbox then grabs its keys
 # anew: that first key goes out now, not as the Alt+F4 below (xsession_settle_keyboard
 # in tests/e2e/xsession.sh tells more).
