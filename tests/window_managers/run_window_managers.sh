@@ -31,38 +31,59 @@ own_size() { client_size && ((width == 505 && height == 410)); }
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # Starts a display with the window manager $1 (its settings in the home $2) and
-# the program on it; sets window.
+# the program on it; sets window, or sets why to the step that did not happen.
 start_case() {
-    local wm=$1 home=$2 dir=$work/$1
-    mkdir -p "$dir"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
-    xsession_track $!
-    xsession_wait_for 10 xsession_display_ready "$dir/display" || return 1
-    DISPLAY=":$(head -n 1 "$dir/display")"
-    export DISPLAY
+    local wm=$1 home=$2 dir=$work/$1 wm_pid
+    # The shared server runs with -noreset: without it, each probe below that
+    # disconnects as the last client resets the server, and a window manager
+    # that connects during the reset is dropped ("Can't open display").
+    why="Xvfb did not start"
+    xsession_start_server "$dir" || return 1
     HOME=$home XDG_CONFIG_HOME=$home/.config "$wm" >"$dir/wm.log" 2>&1 &
-    xsession_track $!
-    xsession_wait_for 10 wm_ready || return 1
+    wm_pid=$!
+    xsession_track "$wm_pid"
+    xsession_wait_for 10 xsession_ready_or_gone "$wm_pid" wm_ready
+    if ! wm_ready; then
+        why="$wm did not name its supporting window within 10 s"
+        xsession_alive "$wm_pid" || why="$wm ended as it started"
+        return 1
+    fi
     xsession_settle_keyboard
+    why="the program's window was not visible within 15 s"
     xsession_launch "$program" "$dir/out" "$dir/err"
     app=$XSESSION_LAUNCHED
     xsession_find_window '^Dotwright$' 15 || return 1
     window=$XSESSION_WINDOW
-    xsession_wait_for 5 own_size || return 1
+    xsession_wait_for 5 own_size || {
+        client_size
+        why="the window was not 505 x 410 within 5 s (it is ${width:-?} x ${height:-?})"
+        return 1
+    }
     xdotool windowactivate --sync "$window" >/dev/null 2>&1
 }
 
 # One request against the size hints: its name, then the command that makes it.
+# The window must be back at its size after it, and still or again half a second
+# later: a window manager that runs late may carry out the request a second time
+# after the window first came back, and the window then comes back once more.
 request_case() {
     local what=$1
     shift
     "$@" >/dev/null 2>&1
-    if xsession_wait_for 5 own_size && sleep 0.5 && own_size && xsession_alive "$app"; then
+    if xsession_wait_for 5 own_size && sleep 0.5 && xsession_wait_for 5 own_size && xsession_alive "$app"; then
         pass "$what: the window is back at 505 x 410"
     else
         client_size
         fail "$what: the window is back at 505 x 410 (it is ${width:-?} x ${height:-?}; running: $(xsession_alive "$app" && echo yes || echo no))"
     fi
+}
+# What the window manager and the program printed, after a case that did not start.
+show_logs() {
+    local file
+    for file in "$work/$1/wm.log" "$work/$1/err"; do
+        [[ -s $file ]] && sed "s|^|${file##*/}: |" "$file" | tail -n 20
+    done
+    return 0
 }
 end_case() {
     xsession_close_window "$app" "$window" "$1: Alt+F4" 10
@@ -77,7 +98,8 @@ if start_case icewm "$home"; then
     request_case "IceWM, Alt+F11 (full screen)" xdotool key alt+F11
     end_case IceWM
 else
-    fail "IceWM starts with the program's window (logs: $work/icewm)"
+    fail "IceWM starts with the program's window: $why (logs: $work/icewm)"
+    show_logs icewm
     xsession_stop
 fi
 
@@ -92,7 +114,8 @@ if start_case fluxbox "$home"; then
     request_case "fluxbox, full screen" xdotool key alt+F11
     end_case fluxbox
 else
-    fail "fluxbox starts with the program's window (logs: $work/fluxbox)"
+    fail "fluxbox starts with the program's window: $why (logs: $work/fluxbox)"
+    show_logs fluxbox
     xsession_stop
 fi
 
