@@ -77,6 +77,7 @@ request_case() {
         fail "$what: the window is back at 505 x 410 (it is ${width:-?} x ${height:-?}; running: $(xsession_alive "$app" && echo yes || echo no))"
     fi
 }
+
 # What the window manager and the program printed, after a case that did not start.
 show_logs() {
     local file
@@ -85,6 +86,7 @@ show_logs() {
     done
     return 0
 }
+
 end_case() {
     xsession_close_window "$app" "$window" "$1: Alt+F4" 10
     xsession_stop
