@@ -84,6 +84,14 @@ std::string MachineIdOfThisMachine()
     return {};
 }
 
+// A shell script the owner may run.
+bool WriteScript(const QString& path, const QByteArray& body)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("#!/bin/sh\n" + body + "\n") > 0
+        && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 } // namespace
 
 class SessionBusTest : public QObject {
@@ -92,6 +100,7 @@ class SessionBusTest : public QObject {
 private slots:
     void launchIsNeededWithoutABus_data();
     void launchIsNeededWithoutABus();
+    void launchRunsDbusLaunchAndReadsTheAddress_data();
     void launchRunsDbusLaunchAndReadsTheAddress();
     void failedLaunchGivesNoAddress_data();
     void failedLaunchGivesNoAddress();
@@ -152,30 +161,41 @@ void SessionBusTest::launchIsNeededWithoutABus()
     QCOMPARE(SessionBusNeedsLaunch(), needed);
 }
 
-// A stand-in for dbus-launch, first on the search path: it notes its arguments,
-// its input and one variable of its environment, and answers in dbus-launch's
-// binary syntax.
+// A stand-in for dbus-launch that notes its arguments, its input and one
+// variable of its environment, and answers in dbus-launch's binary syntax. It is
+// either the installed one, with a decoy that answers nothing first on the search
+// path, or, with nothing at the installed path, the first on the search path.
+void SessionBusTest::launchRunsDbusLaunchAndReadsTheAddress_data()
+{
+    QTest::addColumn<bool>("installed");
+
+    QTest::newRow("the installed one, not the one on the search path") << true;
+    QTest::newRow("the one on the search path when none is installed") << false;
+}
+
 void SessionBusTest::launchRunsDbusLaunchAndReadsTheAddress()
 {
+    QFETCH(bool, installed);
+
     const std::string machineId = MachineIdOfThisMachine();
     if (machineId.empty())
         QSKIP("this machine has no machine ID, without which libdbus launches no bus either");
     const Environment restore;
-    QTemporaryDir bin;
-    QVERIFY(bin.isValid());
+    QTemporaryDir bin, searched;
+    QVERIFY(bin.isValid() && searched.isValid());
     const QString notes = bin.filePath(QStringLiteral("notes"));
-    QFile script(bin.filePath(QStringLiteral("dbus-launch")));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\n"
-                 "{ echo \"$*\"; echo \"mark=$DOTWRIGHT_MARK\"; cat; echo end; } >'"
-        + notes.toLocal8Bit()
-        + "'\n"
-          "printf 'unix:path=/tmp/dbus-test,guid=0123\\000\\001\\002\\003\\004'\n");
-    script.close();
-    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    setenv("PATH", bin.path().toLocal8Bit().constData(), 1);
+    const QString standIn = bin.filePath(QStringLiteral("dbus-launch"));
+    QVERIFY(WriteScript(standIn,
+        "{ echo \"$*\"; echo \"mark=$DOTWRIGHT_MARK\"; cat; echo end; } >'" + notes.toLocal8Bit()
+            + "'\n"
+              "printf 'unix:path=/tmp/dbus-test,guid=0123\\000\\001\\002\\003\\004'"));
+    QVERIFY(WriteScript(searched.filePath(QStringLiteral("dbus-launch")), "exit 1"));
+    setenv("PATH", (installed ? searched : bin).path().toLocal8Bit().constData(), 1);
+    const QByteArray program
+        = installed ? standIn.toLocal8Bit() : bin.filePath(QStringLiteral("none")).toLocal8Bit();
 
-    const std::string address = LaunchSessionBus({ "DOTWRIGHT_MARK=given", "PATH=/nowhere" });
+    const std::string address
+        = LaunchSessionBus({ "DOTWRIGHT_MARK=given", "PATH=/nowhere" }, program.constData());
 
     QCOMPARE(QString::fromStdString(address), QStringLiteral("unix:path=/tmp/dbus-test,guid=0123"));
     QFile noted(notes);
@@ -204,16 +224,12 @@ void SessionBusTest::failedLaunchGivesNoAddress()
     const Environment restore;
     QTemporaryDir bin;
     QVERIFY(bin.isValid());
-    if (!script.isEmpty()) {
-        QFile file(bin.filePath(QStringLiteral("dbus-launch")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\n" + script + "\n");
-        file.close();
-        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    }
+    if (!script.isEmpty())
+        QVERIFY(WriteScript(bin.filePath(QStringLiteral("dbus-launch")), script));
     setenv("PATH", bin.path().toLocal8Bit().constData(), 1);
+    const QByteArray notInstalled = bin.filePath(QStringLiteral("none")).toLocal8Bit();
 
-    QCOMPARE(QString::fromStdString(LaunchSessionBus({})), QString());
+    QCOMPARE(QString::fromStdString(LaunchSessionBus({}, notInstalled.constData())), QString());
 }
 
 void SessionBusTest::startUpNoticeIsNotPassedOn()

@@ -78,7 +78,7 @@ std::vector<std::string> EnvironmentForBusLaunch()
     return environment;
 }
 
-std::string LaunchSessionBus(const std::vector<std::string>& environment)
+std::string LaunchSessionBus(const std::vector<std::string>& environment, const char* program)
 {
     std::string id = MachineId();
     if (id.empty())
@@ -103,7 +103,8 @@ std::string LaunchSessionBus(const std::vector<std::string>& environment)
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 #endif
     pid_t child = 0;
-    const bool started = posix_spawnp(&child, name, &actions, nullptr, argv, envp.data()) == 0;
+    const bool started = posix_spawn(&child, program, &actions, nullptr, argv, envp.data()) == 0
+        || posix_spawnp(&child, name, &actions, nullptr, argv, envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
     close(output[1]);
 

@@ -18,7 +18,13 @@ bool SessionBusNeedsLaunch();
 // the QApplication constructor, which changes the environment as it runs.
 std::vector<std::string> EnvironmentForBusLaunch();
 
+// Where libdbus runs dbus-launch from; only when that cannot be run does it look
+// for dbus-launch on the search path.
+inline constexpr char InstalledDbusLaunch[] = "/usr/bin/dbus-launch";
+
 // Runs `dbus-launch --autolaunch MACHINE-ID --binary-syntax --close-stderr`, as
-// libdbus does, and returns the address of the display's bus (the one running,
-// or one just started), or "" when that fails. Safe on any thread.
-std::string LaunchSessionBus(const std::vector<std::string>& environment);
+// libdbus does, from the given path or else from the search path, and returns
+// the address of the display's bus (the one running, or one just started), or ""
+// when that fails. Safe on any thread.
+std::string LaunchSessionBus(
+    const std::vector<std::string>& environment, const char* program = InstalledDbusLaunch);
