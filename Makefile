@@ -39,13 +39,17 @@ clean:
 	rm -rf $(BUILD)
 
 # The committed .clang-format is the style; this fails on any file that strays from it.
+# One clang-format release formats the tree on Debian 12 and 13 alike: versions
+# disagree on details, and Debian packages this one for both.
 .PHONY: format format-check
+CLANG_FORMAT = clang-format-19
 FORMATTED = $(shell git ls-files '*.cpp' '*.h')
 format:
-	clang-format -i $(FORMATTED)
+	@command -v $(CLANG_FORMAT) >/dev/null || $(MAKE) --no-print-directory deps PACKAGES=$(CLANG_FORMAT)
+	$(CLANG_FORMAT) -i $(FORMATTED)
 format-check:
-	@command -v clang-format >/dev/null || $(MAKE) --no-print-directory deps PACKAGES=clang-format
-	clang-format --dry-run --Werror $(FORMATTED)
+	@command -v $(CLANG_FORMAT) >/dev/null || $(MAKE) --no-print-directory deps PACKAGES=$(CLANG_FORMAT)
+	$(CLANG_FORMAT) --dry-run --Werror $(FORMATTED)
 
 # Robustness: sanitizers, valgrind, the input storm, fuzzing.
 # `make check-asan`: every test, in a build of its own in $(ASAN_BUILD) with

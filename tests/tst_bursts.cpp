@@ -226,8 +226,7 @@ private slots:
             const Seen seen = Run(setup, burst, pace);
             const char* how = pace == Pace::Queued ? "queued" : "while busy";
             QVERIFY2(seen.fields == paced.fields,
-                qPrintable(
-                    QStringLiteral("%1: fields %2, paced %3")
+                qPrintable(QStringLiteral("%1: fields %2, paced %3")
                         .arg(how, seen.fields.join(QLatin1Char('|')), paced.fields.join(QLatin1Char('|')))));
             QVERIFY2(seen.glyphs == paced.glyphs, how);
             QCOMPARE(seen.focus, paced.focus);

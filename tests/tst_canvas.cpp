@@ -25,10 +25,10 @@ void VerifyCanvas(int glyph, const QString& cells)
         for (int x = 0; x < CanvasSize.width(); ++x)
             if (image.pixel(x, y) != ExpectedPixel(x, y, cells))
                 QFAIL(qPrintable(QStringLiteral("canvas %1 pixel (%2, %3) is %4")
-                                     .arg(glyph)
-                                     .arg(x)
-                                     .arg(y)
-                                     .arg(image.pixel(x, y), 8, 16)));
+                        .arg(glyph)
+                        .arg(x)
+                        .arg(y)
+                        .arg(image.pixel(x, y), 8, 16)));
 }
 
 const QString Clear = QStringLiteral("......\n......\n......\n......\n......\n......\n......\n......\n");
@@ -169,9 +169,7 @@ private slots:
         QFETCH(QString, cells);
         RunEditorWith({
             // Within the double-click time and distance, as a user's quick double click.
-            [=] {
-                QuickDoubleClick({ CanvasOf(2), first }, { CanvasOf(2), second });
-            },
+            [=] { QuickDoubleClick({ CanvasOf(2), first }, { CanvasOf(2), second }); },
             [=] { VerifyCanvas(2, cells); },
         });
     }
@@ -197,9 +195,7 @@ private slots:
         QFETCH(int, glyph);
         QFETCH(QPoint, second);
         RunEditorWith({
-            [=] {
-                QuickDoubleClick({ firstWidget, first }, { CanvasOf(glyph), second });
-            },
+            [=] { QuickDoubleClick({ firstWidget, first }, { CanvasOf(glyph), second }); },
             // The second canvas sees one click and no double click.
             [=] { VerifyCanvas(glyph, WithCell(Clear, second.x() / 20, second.y() / 20)); },
         });

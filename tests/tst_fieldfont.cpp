@@ -115,17 +115,17 @@ private slots:
                     const qreal advance = metrics.horizontalAdvance(code);
                     QVERIFY2(qRound(advance) + 1 <= content.width() - 4,
                         qPrintable(QStringLiteral("%1 is %2 px wide, the field shows %3 px")
-                                       .arg(code)
-                                       .arg(advance)
-                                       .arg(content.width() - 4)));
+                                .arg(code)
+                                .arg(advance)
+                                .arg(content.width() - 4)));
                     const auto [first, last] = ShownEdges(field, code);
                     QVERIFY2(first >= content.left() && last <= content.left() + content.width(),
                         qPrintable(QStringLiteral("%1 shows from x %2 to %3, the contents from %4 to %5")
-                                       .arg(code)
-                                       .arg(first)
-                                       .arg(last)
-                                       .arg(content.left())
-                                       .arg(content.right())));
+                                .arg(code)
+                                .arg(first)
+                                .arg(last)
+                                .arg(content.left())
+                                .arg(content.right())));
                 }
                 // Longer text than a code still scrolls: its start goes out of sight.
                 const auto [first, last]

@@ -132,9 +132,7 @@ private slots:
                     TypeText(typed);
                 }
             },
-            [] {
-                ClickAt(CanvasOf(3), { 50, 70 });
-            },
+            [] { ClickAt(CanvasOf(3), { 50, 70 }); },
             [=] {
                 QCOMPARE(FieldString(3), expected);
                 QCOMPARE(ShownHexForm(3), expected);
@@ -145,9 +143,7 @@ private slots:
     void clickOnTheSpareMarginStillWritesTheCode()
     {
         RunEditorWith({
-            [] {
-                ClickAt(CanvasOf(0), { 121, 30 });
-            },
+            [] { ClickAt(CanvasOf(0), { 121, 30 }); },
             [] {
                 QCOMPARE(FieldString(0), Empty);
                 QCOMPARE(ShownHexForm(0), Empty);
@@ -387,12 +383,8 @@ private slots:
     void rightDoubleClickLeavesTheText()
     {
         RunEditorWith({
-            [] {
-                ClickAt(CanvasOf(2), { 10, 10 });
-            },
-            [] {
-                DoubleClickAt(CanvasOf(2), { 30, 30 }, Qt::RightButton);
-            },
+            [] { ClickAt(CanvasOf(2), { 10, 10 }); },
+            [] { DoubleClickAt(CanvasOf(2), { 30, 30 }, Qt::RightButton); },
             [] {
                 QCOMPARE(FieldString(2), QStringLiteral("&H010000000000"));
                 QCOMPARE(ShownHexForm(2), QStringLiteral("&H010000000000"));
@@ -403,16 +395,10 @@ private slots:
     void leftClickAfterASplitFormBringsTheHexFormBack()
     {
         RunEditorWith({
-            [] {
-                ClickAt(CanvasOf(1), { 10, 10 });
-            },
-            [] {
-                ClickAt(CanvasOf(1), { 10, 10 }, Qt::RightButton);
-            },
+            [] { ClickAt(CanvasOf(1), { 10, 10 }); },
+            [] { ClickAt(CanvasOf(1), { 10, 10 }, Qt::RightButton); },
             [] { QCOMPARE(FieldString(1), QStringLiteral("00000000 00000100")); },
-            [] {
-                ClickAt(CanvasOf(1), { 110, 150 });
-            },
+            [] { ClickAt(CanvasOf(1), { 110, 150 }); },
             [] {
                 QCOMPARE(FieldString(1), QStringLiteral("&H010000000080"));
                 QCOMPARE(ShownHexForm(1), QStringLiteral("&H010000000080"));

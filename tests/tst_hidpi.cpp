@@ -68,10 +68,10 @@ void VerifyScaledCanvas(
             const QRgb seen = image.pixel(origin.x() + dx, origin.y() + dy);
             if (seen != White && seen != Black && seen != Grey)
                 QFAIL(qPrintable(QStringLiteral("%1: device pixel (%2, %3) is %4, none of the canvas colours")
-                                     .arg(what)
-                                     .arg(dx)
-                                     .arg(dy)
-                                     .arg(Rgb(seen))));
+                        .arg(what)
+                        .arg(dx)
+                        .arg(dy)
+                        .arg(Rgb(seen))));
             bool matches = false;
             for (int x : LogicalUnder(dx, factor))
                 for (int y : LogicalUnder(dy, factor))
@@ -79,13 +79,13 @@ void VerifyScaledCanvas(
             if (!matches)
                 QFAIL(
                     qPrintable(QStringLiteral("%1: device pixel (%2, %3) is %4, logical pixel (%5, %6) is %7")
-                                   .arg(what)
-                                   .arg(dx)
-                                   .arg(dy)
-                                   .arg(Rgb(seen))
-                                   .arg(int(dx / factor))
-                                   .arg(int(dy / factor))
-                                   .arg(Rgb(ExpectedPixel(int(dx / factor), int(dy / factor), cells)))));
+                            .arg(what)
+                            .arg(dx)
+                            .arg(dy)
+                            .arg(Rgb(seen))
+                            .arg(int(dx / factor))
+                            .arg(int(dy / factor))
+                            .arg(Rgb(ExpectedPixel(int(dx / factor), int(dy / factor), cells)))));
         }
     }
     if (!IsWholeFactor(factor))
@@ -99,11 +99,11 @@ void VerifyScaledCanvas(
                         != ExpectedPixel(x, y, cells))
                         QFAIL(
                             qPrintable(QStringLiteral("%1: logical pixel (%2, %3) is not one %4 block of %5")
-                                           .arg(what)
-                                           .arg(x)
-                                           .arg(y)
-                                           .arg(QStringLiteral("%1 x %1").arg(block))
-                                           .arg(Rgb(ExpectedPixel(x, y, cells)))));
+                                    .arg(what)
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(QStringLiteral("%1 x %1").arg(block))
+                                    .arg(Rgb(ExpectedPixel(x, y, cells)))));
 }
 
 QPoint CellCentre(QPoint cell)

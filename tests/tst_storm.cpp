@@ -526,8 +526,8 @@ private:
         if (button == Qt::RightButton && FieldAt(second) >= 0)
             second = first; // a right press on a field opens its menu: that is ContextMenu's
         Note(QStringLiteral("%1 double click on %2, then on %3")
-                 .arg(button == Qt::LeftButton ? QStringLiteral("left") : QStringLiteral("right"),
-                     Where(first), Where(second)));
+                .arg(button == Qt::LeftButton ? QStringLiteral("left") : QStringLiteral("right"),
+                    Where(first), Where(second)));
         Press(button, first);
         Release(button, first);
         Press(button, second, true);
@@ -549,8 +549,8 @@ private:
         else
             end = LoosePoint();
         Note(QStringLiteral("%1 press on %2")
-                 .arg(button == Qt::LeftButton ? QStringLiteral("left") : QStringLiteral("right"),
-                     Where(start)));
+                .arg(button == Qt::LeftButton ? QStringLiteral("left") : QStringLiteral("right"),
+                    Where(start)));
         Press(button, start);
         for (int moves = Between(0, 4); moves > 0; --moves) {
             const QPoint via = LoosePoint();
@@ -577,7 +577,7 @@ private:
             return button == Qt::LeftButton ? QStringLiteral("left") : QStringLiteral("right");
         };
         Note(QStringLiteral("%1 press on %2, %3 press at %4")
-                 .arg(name(first), Where(start), name(second), Where(middle)));
+                .arg(name(first), Where(start), name(second), Where(middle)));
         Press(first, start);
         Move(middle);
         Press(second, middle);
@@ -620,8 +620,8 @@ private:
                 QGuiApplication::clipboard()->setText(text);
             }
             Note(QStringLiteral("chose \"%1\"%2")
-                     .arg(entry->text().section(QLatin1Char('\t'), 0, 0),
-                         entry->isEnabled() ? QString() : QStringLiteral(" (disabled)")));
+                    .arg(entry->text().section(QLatin1Char('\t'), 0, 0),
+                        entry->isEnabled() ? QString() : QStringLiteral(" (disabled)")));
             QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(entry).center());
         }
         if (QApplication::activePopupWidget()) {

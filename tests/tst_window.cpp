@@ -160,9 +160,7 @@ private slots:
         QFETCH(QPoint, at);
         QFETCH(Qt::Key, key);
         RunEditorWith({
-            [] {
-                ClickAt(FieldOf(2), { 60, 12 });
-            },
+            [] { ClickAt(FieldOf(2), { 60, 12 }); },
             [=] {
                 QCOMPARE(FocusedNumber(), FieldOf(2));
                 if (widget == CanvasOf(5))
@@ -185,9 +183,7 @@ private slots:
     {
         QWidget other;
         RunEditorWith({
-            [] {
-                ClickAt(FieldOf(5), { 60, 12 });
-            },
+            [] { ClickAt(FieldOf(5), { 60, 12 }); },
             [&other] {
                 QCOMPARE(FocusedNumber(), FieldOf(5));
                 other.show();
@@ -208,9 +204,7 @@ private slots:
     void accessibleNamesSayWhichGlyph()
     {
         RunEditorWith({
-            [] {
-                ClickAt(CanvasOf(7), { 10, 10 });
-            },
+            [] { ClickAt(CanvasOf(7), { 10, 10 }); },
             [] {
                 for (int glyph = 0; glyph < 8; ++glyph) {
                     const QString name = QStringLiteral("Glyph %1 ").arg(glyph + 1);

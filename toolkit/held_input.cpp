@@ -50,7 +50,7 @@ class ReplayedMouseEvent : public QMouseEvent {
 public:
     explicit ReplayedMouseEvent(const PointerRecord& record)
         : QMouseEvent(record.type, record.position, record.scenePosition, record.globalPosition,
-            record.button, record.buttons, record.modifiers, record.device)
+              record.button, record.buttons, record.modifiers, record.device)
     {
         m_doubleClick = record.doubleClick;
         setTimestamp(record.timestamp);

@@ -671,9 +671,8 @@ bool CreateField(int number, int x, int y, int width, int height, std::u32string
     QLineEdit* field = upperCase ? new UpperCaseField(Window) : new QLineEdit(Window);
     field->setObjectName(WidgetName(number));
     field->installEventFilter(&PressNoter);
-    QObject::connect(field, &QLineEdit::textEdited, field, [number] {
-        QueueReport({ EventKind::Widget, number, EventType::TextChanged });
-    });
+    QObject::connect(field, &QLineEdit::textEdited, field,
+        [number] { QueueReport({ EventKind::Widget, number, EventType::TextChanged }); });
     field->setGeometry(x, y, width, height);
     field->setMaxLength(std::numeric_limits<int>::max()); // Qt's default would cut at 32767
     field->setText(ToQString(text));
