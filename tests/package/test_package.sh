@@ -6,7 +6,9 @@
 # files are gone.
 #
 # usage: test_package.sh BUILD_DIR APP_ID VERSION "ICON_SIZES"
-# Needs root, since it installs into /usr; exits 77 (skipped) otherwise.
+# Runs only when DOTWRIGHT_INSTALL_PACKAGE=yes (as `make test-package` sets it), since
+# it changes the machine's installed packages, and needs root, since it installs
+# into /usr; exits 77 (skipped) otherwise.
 set -euo pipefail
 
 build=$(cd "$1" && pwd) id=$2 version=$3 sizes=$4
@@ -30,6 +32,10 @@ wait_for() {
     "$@"
 }
 
+if [ "${DOTWRIGHT_INSTALL_PACKAGE:-}" != yes ]; then
+    say "skipped: it installs the package on this machine; make test-package runs it"
+    exit $skipped
+fi
 if [ "$(id -u)" -ne 0 ]; then
     say "skipped: installing a package needs root"
     exit $skipped
