@@ -109,7 +109,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 command -v lintian >/dev/null || die "lintian is needed"
 lintian_status=0
 lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
-if grep -E '^[EW]: ' "$work/lintian.log" || [ "$lintian_status" -ne 0 ]; then
+if grep -qE '^[EW]: ' "$work/lintian.log" || [ "$lintian_status" -ne 0 ]; then
     cat "$work/lintian.log"
     die "lintian finds errors or warnings in the package (status $lintian_status)"
 fi
