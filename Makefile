@@ -61,6 +61,14 @@ test-package: test-deps build
 clean:
 	rm -rf $(BUILD)
 
+# Remakes every picture in docs/ from the real program under Xvfb. The same system
+# makes the same bytes, so on a clean checkout this changes nothing in docs/ (on the
+# Debian release the pictures were made on, 12: another release's fonts and window
+# manager draw other pixels).
+.PHONY: screenshots
+screenshots: test-deps build
+	bash tests/e2e/screenshot.sh docs $(BUILD)/dotwright
+
 # The committed .clang-format is the style; this fails on any file that strays from it.
 # One clang-format release formats the tree on Debian 12 and 13 alike: versions
 # disagree on details, and Debian packages this one for both.
