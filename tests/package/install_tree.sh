@@ -70,6 +70,8 @@ if [ -f "$manual" ]; then
     for section in NAME SYNOPSIS DESCRIPTION 'MOUSE AND KEYS' 'THE CODE OF A GLYPH' 'EXIT STATUS'; do
         zcat "$manual" | grep -qx "\.SH \"\?$section\"\?" || fail "$manual has no section $section"
     done
+    zcat "$manual" | grep -q "^\.TH DOTWRIGHT 1 [0-9-]* \"Dotwright $version\"" \
+        || fail "$manual is not the page of Dotwright $version"
 fi
 # The changelog's newest entry is this version.
 changelog=$share/doc/dotwright/changelog.gz
