@@ -1,21 +1,32 @@
-# Dotwright: `make run` to build and start, `make test` to build and run every test.
+# Dotwright: `make run` to build and start, `make test` to build and run every test
+# but the package's, `make test-package` for that one (it installs the package).
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-# Debian packages that building and testing need.
-# qt6-tools-dev and qt6-l10n-tools compile the translations; Qt's own catalogue
-# (qt6-translations-l10n) and the fonts are for the tests of languages and field fonts.
-PACKAGES = cmake g++ make qt6-base-dev qt6-base-private-dev qt6-qpa-plugins libfontconfig-dev \
-           qt6-tools-dev qt6-l10n-tools qt6-translations-l10n \
-           xvfb openbox icewm fluxbox xdotool xclip x11-utils x11-xkb-utils imagemagick \
-           desktop-file-utils appstream dpkg-dev file \
-           qt6-wayland weston \
-           at-spi2-core dbus-x11 python3-pyatspi gir1.2-atspi-2.0 \
-           fonts-dejavu-core fonts-liberation2 fonts-freefont-ttf
+# Debian packages that building and running need: the compiler, Qt with its
+# private headers (the toolkit and the input-burst test use them), its X11 and
+# Wayland platforms, fontconfig, and the tools that compile the translations.
+# Qt's own catalogue (qt6-translations-l10n) gives the fields' context menu in
+# the user's language.
+BUILD_PACKAGES = cmake g++ make qt6-base-dev qt6-base-private-dev qt6-qpa-plugins qt6-wayland \
+                 libfontconfig-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+# What `make package` needs besides: dpkg-shlibdeps works out the library dependencies.
+PACKAGE_PACKAGES = dpkg-dev file
+# What the tests need besides: X servers, window managers and a compositor to run the
+# real program under, tools that drive it and read its pixels, the validators of the
+# installed files and the package, the accessibility registry, and the fonts that
+# the tests of languages and field fonts use.
+TEST_PACKAGES = $(PACKAGE_PACKAGES) \
+                xvfb openbox icewm fluxbox xdotool xclip x11-utils x11-xkb-utils imagemagick \
+                desktop-file-utils appstream lintian weston \
+                at-spi2-core dbus-x11 python3-pyatspi gir1.2-atspi-2.0 \
+                fonts-dejavu-core fonts-liberation2 fonts-freefont-ttf
+# `make deps` installs all of them; each target below asks for what it needs.
+PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
 SUDO = $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps build run test clean
+.PHONY: deps build-deps test-deps build run test test-package clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
@@ -25,18 +36,38 @@ deps:
 		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
 
-build:
+build-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(BUILD_PACKAGES)"
+
+test-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(BUILD_PACKAGES) $(TEST_PACKAGES)"
+
+build: build-deps
 	cmake -S . -B $(BUILD) -DBUILD_TESTING=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: deps build
+run: build
 	./$(BUILD)/dotwright
 
-test: deps build
+# Every test but the package's, which installs the package system-wide and
+# removes it again: that one runs only under `make test-package` (as root, or
+# through sudo), never by the way.
+test: test-deps build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+test-package: test-deps build
+	cd $(BUILD) && $(SUDO) env DOTWRIGHT_INSTALL_PACKAGE=yes ctest --output-on-failure -R '^package$$'
 
 clean:
 	rm -rf $(BUILD)
+
+# Remakes every picture in docs/ from the real program under Xvfb. The same system
+# makes the same bytes, so on a clean checkout this changes nothing in docs/ (on the
+# Debian release the pictures were made on, 12: another release's fonts and window
+# manager draw other pixels).
+.PHONY: screenshots
+screenshots: test-deps build
+	bash tests/e2e/screenshot.sh docs $(BUILD)/dotwright
 
 # The committed .clang-format is the style; this fails on any file that strays from it.
 # One clang-format release formats the tree on Debian 12 and 13 alike: versions
@@ -129,12 +160,13 @@ bench: bench-deps
 PREFIX ?= /usr/local
 .PHONY: install package
 
-install: deps build
+install: build
 	@if mkdir -p "$(DESTDIR)$(PREFIX)" 2>/dev/null && [ -w "$(DESTDIR)$(PREFIX)" ]; then \
 		cmake --install $(BUILD) --prefix "$(PREFIX)"; \
 	else \
 		$(SUDO) env DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"; \
 	fi
 
-package: deps build
+package: build
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGE_PACKAGES)"
 	cmake --build $(BUILD) --target package

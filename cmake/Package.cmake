@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The Debian package that `make package` builds: the files of Install.cmake under
-# /usr, with its library dependencies worked out by dpkg-shlibdeps.
+# /usr, with its library dependencies worked out by dpkg-shlibdeps. Its version
+# has no Debian revision, so it is a native package: its changelog is
+# changelog.gz, the one in data/package.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dotwright)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -10,12 +12,16 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for 6 x 8 dot-matrix glyphs")
 set(CPACK_PACKAGE_DESCRIPTION [=[
 Dotwright edits eight character patterns of six columns by eight rows,
 as used by character displays and small bitmap fonts. A click turns a
-dot on or off, and each glyph's code appears in hexadecimal beside it,
-ready to be copied. Typing or pasting a code redraws the glyph.]=])
+dot on or off, and each glyph's code appears in hexadecimal below it,
+ready to be copied. Typing or pasting a code redraws the glyph.
+Dotwright opens and saves no files: the glyphs are not kept once the
+window is closed, so copy their codes out first.]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # dotwright_<version>_<architecture>.deb
+# The developers publish no mail address: the name stands alone, and the package's
+# lintian overrides (data/package/lintian-overrides) say so.
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Dotwright developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

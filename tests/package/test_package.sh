@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the Debian package, installs it on this machine, starts the installed
-# program under its own X server and window manager, closes it through the
-# window manager, then removes the package and checks that its files are gone.
+# Builds the Debian package, checks it with lintian, installs it on this machine,
+# starts the installed program under its own X server and window manager, closes
+# it through the window manager, then removes the package and checks that its
+# files are gone.
 #
 # usage: test_package.sh BUILD_DIR APP_ID VERSION "ICON_SIZES"
-# Needs root, since it installs into /usr; exits 77 (skipped) otherwise.
+# Runs only when DOTWRIGHT_INSTALL_PACKAGE=yes (as `make test-package` sets it), since
+# it changes the machine's installed packages, and needs root, since it installs
+# into /usr; exits 77 (skipped) otherwise.
 set -euo pipefail
 
 build=$(cd "$1" && pwd) id=$2 version=$3 sizes=$4
@@ -29,6 +32,10 @@ wait_for() {
     "$@"
 }
 
+if [ "${DOTWRIGHT_INSTALL_PACKAGE:-}" != yes ]; then
+    say "skipped: it installs the package on this machine; make test-package runs it"
+    exit $skipped
+fi
 if [ "$(id -u)" -ne 0 ]; then
     say "skipped: installing a package needs root"
     exit $skipped
@@ -44,6 +51,10 @@ installed_files=(
     "/usr/share/applications/$id.desktop"
     "/usr/share/metainfo/$id.metainfo.xml"
     "/usr/share/icons/hicolor/scalable/apps/$id.svg"
+    /usr/share/man/man1/dotwright.1.gz
+    /usr/share/doc/dotwright/copyright
+    /usr/share/doc/dotwright/changelog.gz
+    /usr/share/lintian/overrides/dotwright
 )
 for size in $sizes; do
     installed_files+=("/usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -93,6 +104,17 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Depends) == *qt6-qpa-plugins* ]] || die "Depends lacks qt6-qpa-plugins: '$(field Depends)'"
 [ "$(field Recommends)" = "qt6-wayland, qt6-translations-l10n" ] ||
     die "Recommends is '$(field Recommends)', not 'qt6-wayland, qt6-translations-l10n'"
+
+# Debian's checks of a package: no error and no warning (lines E: and W:).
+command -v lintian >/dev/null || die "lintian is needed"
+lintian_status=0
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
+if grep -qE '^[EW]: ' "$work/lintian.log" || [ "$lintian_status" -ne 0 ]; then
+    cat "$work/lintian.log"
+    die "lintian finds errors or warnings in the package (status $lintian_status)"
+fi
+grep -E '^[A-Z]: ' "$work/lintian.log" | sed 's/^/package: lintian: /' || true
+say "lintian: no errors or warnings"
 
 # 2. Install it as a user would, and look where its files went.
 say "installing $deb"
