@@ -37,8 +37,8 @@ if [[ -z $mode ]]; then
     exec dbus-run-session -- bash "${BASH_SOURCE[0]}" "$program" --on-own-bus
 fi
 
-# shellcheck source=../e2e/xsession.sh
-source "$here/../e2e/xsession.sh"
+# shellcheck source=../harness/harness.sh
+source "$here/../harness/harness.sh"
 
 xsession_program "$program"
 missing=

@@ -13,10 +13,8 @@ set -u
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 top=$(cd "$here/../.." && pwd)
-# shellcheck source=xsession.sh
-source "$here/xsession.sh"
-# shellcheck source=layout.sh
-source "$here/layout.sh"
+# shellcheck source=../harness/harness.sh
+source "$here/../harness/harness.sh"
 
 output=${1:-$top/docs/screenshot.png}
 program=${2:-$top/build/dotwright}
@@ -27,14 +25,10 @@ die() {
 }
 
 [[ -x $program ]] || die "no program at $program (build it first)"
-for tool in Xvfb openbox xdotool xprop xwininfo import convert timeout; do
-    command -v "$tool" >/dev/null || die "the tool '$tool' is needed"
-done
+missing=
+xsession_missing Xvfb openbox xdotool xprop xwininfo import convert timeout || die "these tools are needed:$missing"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-shot.XXXXXX")
-trap 'xsession_stop; rm -rf "$work"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
+xsession_work shot
 
 xsession_start "$work/x" || die "no X session"
 xsession_launch "$program" "$work/program.out" "$work/program.err"
@@ -70,14 +64,8 @@ timeout 10 xdotool type --delay 20 "&H$(printf '%s' "${heart[@]}")"
 expect_glyph "$work/drawn.expect" 0 "${letter_a[@]}"
 expect_glyph "$work/drawn.expect" 1 "${smiley[@]}"
 expect_glyph "$work/drawn.expect" 2 "${heart[@]}"
-drawn() {
-    xsession_geometry "$LAYOUT_WINDOW" &&
-        xsession_screenshot "$work/screen.png" &&
-        xsession_client_pixels "$work/screen.png" "$work/client.ppm" &&
-        xsession_check_pixels "$work/client.ppm" "$work/drawn.expect" "$work/drawn.diff"
-}
-if ! xsession_wait_for 10 drawn; then
-    sed -n '1,5p' "$work/drawn.diff" >&2
+if ! xsession_wait_for 10 xsession_shot_matches "$work/screen.png" "$work/drawn.expect"; then
+    sed -n '1,5p' "$work/drawn.expect.diff" >&2
     die "the glyphs did not appear as drawn"
 fi
 

@@ -12,8 +12,8 @@
 set -u
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=../e2e/xsession.sh
-source "$here/../e2e/xsession.sh"
+# shellcheck source=../harness/harness.sh
+source "$here/../harness/harness.sh"
 screen=("/usr/bin/python3" "$here/screen.py")
 
 xsession_program "${1:-}"
@@ -29,15 +29,13 @@ mkdir -p "$work/config"
 # No panel, so that nothing but the program's window shows grey grid lines.
 printf '[core]\nidle-time=0\n[shell]\npanel-position=none\n[input-method]\npath=/bin/true\n' >"$work/config/weston.ini"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xsession_track $!
-if ! xsession_wait_for 10 xsession_display_ready "$work/display"; then
-    fail "Xvfb starts (log: $work/xvfb.log)"
+# The X screen is larger than weston's window on it, so that the pointer can leave that window.
+XSESSION_SCREEN_WIDTH=1280 XSESSION_SCREEN_HEIGHT=1024
+if ! xsession_start_server "$work/x"; then
+    fail "Xvfb starts (log: $work/x/xvfb.log)"
     summary
     exit 1
 fi
-DISPLAY=":$(head -n 1 "$work/display")"
-export DISPLAY
 socket=dotwright-wayland-$$
 XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config \
     weston --backend=x11-backend.so --socket="$socket" --width=1024 --height=768 >"$work/weston.log" 2>&1 &
@@ -73,8 +71,8 @@ point_at() {
 # each side, with its buttons' centres 15 pixels from its top and 17 (close)
 # and 40 (maximise) pixels from its right edge.
 title_y() { echo $((Y - 15)); }
-close_x() { echo $((X + 505 + 3 - 17)); }
-maximise_x() { echo $((X + 505 + 3 - 40)); }
+close_x() { echo $((X + LAYOUT_CLIENT_W + 3 - 17)); }
+maximise_x() { echo $((X + LAYOUT_CLIENT_W + 3 - 40)); }
 
 # Under AddressSanitizer the leak check unwinds every allocation in full: the fast
 # unwinder stops inside the graphics driver, whose leaks are then nameless.
@@ -101,7 +99,8 @@ fi
 
 # Glyph 2, column 1, row 3: its code is 08 in column 1.
 code=000800000000
-point_at $((X + 254 + 30)) $((Y + 10 + 70)) && xdotool click 1
+read -r cell_x cell_y <<<"$(cell_centre 2 1 3)"
+point_at $((X + cell_x)) $((Y + cell_y)) && xdotool click 1
 pointer_away
 if xsession_wait_for 5 canvases_show 2="$code"; then
     pass "a click sets the cell under the pointer, and only it"
