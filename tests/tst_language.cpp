@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QMenu>
 #include <QTest>
 
 namespace {
@@ -38,16 +37,11 @@ Words WordsOf(const QString& locale)
     return english;
 }
 
-QString PlainEntry(const QAction* action)
-{
-    return action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
-}
-
 // Runs the editor and checks its words against the expected ones; then pastes
 // "&h0f" with a line end through the context menu's entry of that language.
 void VerifyWords(const Words& words)
 {
-    const int status = RunEditorWith({
+    RunEditorWith({
         [=] {
             QCOMPARE(EditorWidget(2)->accessibleName(), words.canvasName);
             QCOMPARE(EditorWidget(17)->accessibleName(), words.fieldName);
@@ -62,21 +56,15 @@ void VerifyWords(const Words& words)
             ClickAt(15, { 60, 12 }, Qt::RightButton);
         },
         [=] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            QVERIFY(menu);
             QStringList entries;
-            QAction* paste = nullptr;
-            for (QAction* action : menu->actions()) {
-                entries << PlainEntry(action);
-                if (PlainEntry(action) == words.paste)
-                    paste = action;
-            }
+            for (const QAction* entry : MenuEntries())
+                entries << PlainText(entry);
+            QAction* paste = MenuEntry(words.paste);
             QVERIFY2(paste && paste->isEnabled(), qPrintable(entries.join(QLatin1String(", "))));
-            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+            ClickMenuEntry(paste);
         },
         [] { QCOMPARE(FieldString(5), QStringLiteral("&H0F")); },
     });
-    QCOMPARE(status, 0);
 }
 
 } // namespace
