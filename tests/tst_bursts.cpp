@@ -74,7 +74,7 @@ Actions Joined(std::initializer_list<Actions> parts)
     return all;
 }
 
-constexpr QPoint InField(60, 12);
+constexpr QPoint InField = FieldCentre;
 
 // The window system's clock. Each action starts well after the one before, so no
 // two clicks make a double click unless the action is one.

@@ -154,7 +154,9 @@ private slots:
         RunEditorWith({
             [=] { QuickDoubleClick({ firstWidget, first }, { CanvasOf(glyph), second }); },
             // The second canvas sees one click and no double click.
-            [=] { VerifyCanvas(glyph, WithCellToggled(ClearCells(), second.x() / 20, second.y() / 20)); },
+            [=] {
+                VerifyCanvas(glyph, WithCellToggled(ClearCells(), CellAt(second).x(), CellAt(second).y()));
+            },
         });
     }
 

@@ -2,6 +2,7 @@
 // The code fields through the real widgets: typing redraws, clicks rewrite, right clicks toggle.
 #include "editor_driver.h"
 #include "editor_test_main.h"
+#include "layout_reference.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr QPoint FieldPoint(60, 12);
+constexpr QPoint FieldPoint = FieldCentre;
 
 // The glyph a canvas shows, read from its pixels and written as a hex form.
 QString ShownHexForm(int glyph)

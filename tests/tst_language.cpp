@@ -2,6 +2,7 @@
 // The program speaks the user's language: its own words for assistive technology,
 // and Qt's in the fields' context menu, whose Paste still upper-cases.
 #include "editor_driver.h"
+#include "layout_reference.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,9 +52,9 @@ void VerifyWords(const Words& words)
                 qPrintable(EditorWidget(10)->accessibleDescription()));
             QCOMPARE(EditorWidget(1)->windowTitle(), QStringLiteral("Dotwright"));
             QGuiApplication::clipboard()->setText(QStringLiteral("&h0f\r\n"));
-            ClickAt(15, { 60, 12 });
+            ClickAt(15, FieldCentre);
             PressKey(Qt::Key_A, Qt::ControlModifier);
-            ClickAt(15, { 60, 12 }, Qt::RightButton);
+            ClickAt(15, FieldCentre, Qt::RightButton);
         },
         [=] {
             QStringList entries;

@@ -123,7 +123,7 @@ private slots:
             [] { QCOMPARE(FocusedNumber(), 0); },
             [=] {
                 if (start)
-                    ClickAt(start, { 60, 12 });
+                    ClickAt(start, FieldCentre);
             },
             [=] {
                 QCOMPARE(FocusedNumber(), start);

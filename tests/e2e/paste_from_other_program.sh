@@ -61,9 +61,7 @@ menu_paste() {
 }
 
 if ! xsession_start "$work/x"; then
-    fail "Xvfb and openbox start on a free display"
-    summary
-    exit 1
+    xsession_give_up "Xvfb and openbox start on a free display"
 fi
 
 if start_program C; then

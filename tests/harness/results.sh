@@ -20,10 +20,13 @@ summary() {
     echo "$passed passed, $failed failed"
 }
 
-# Ends the script at once with one FAIL line and the summary.
+# Ends the script at once with one FAIL line and the summary. (The end is
+# reported so: for xsession_work_to_end the script has finished.)
 xsession_give_up() {
     fail "$1"
     summary
+    # shellcheck disable=SC2034 # for xsession_finish
+    finished=1
     exit 1
 }
 

@@ -114,7 +114,8 @@ QString Model::CellsOf(int glyph) const
 void Model::Click(int glyph, Qt::MouseButton button, QPoint local)
 {
     if (button == Qt::LeftButton) {
-        Cell& cell = cells[glyph][local.x() / 20][local.y() / 20];
+        const QPoint at = CellAt(local);
+        Cell& cell = cells[glyph][at.x()][at.y()];
         cell = 1 - cell;
         fields[glyph] = HexForm(glyph);
     } else if (button == Qt::RightButton) {

@@ -16,14 +16,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../harness/harness.sh"
 screen=("/usr/bin/python3" "$here/screen.py")
 
-xsession_program "${1:-}"
-
 missing=
 plugin=$(find /usr/lib/*/qt6/plugins/platforms -name 'libqwayland-generic.so' 2>/dev/null | head -n 1)
 [[ -n $plugin ]] || missing+=" qt6-wayland"
-xsession_require Xvfb weston xdotool import /usr/bin/python3
-
-xsession_work wayland
+xsession_begin wayland "${1:-}" Xvfb weston xdotool import /usr/bin/python3
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/config"
 # No panel, so that nothing but the program's window shows grey grid lines.
@@ -32,9 +28,7 @@ printf '[core]\nidle-time=0\n[shell]\npanel-position=none\n[input-method]\npath=
 # The X screen is larger than weston's window on it, so that the pointer can leave that window.
 XSESSION_SCREEN_WIDTH=1280 XSESSION_SCREEN_HEIGHT=1024
 if ! xsession_start_server "$work/x"; then
-    fail "Xvfb starts (log: $work/x/xvfb.log)"
-    summary
-    exit 1
+    xsession_give_up "Xvfb starts (log: $work/x/xvfb.log)"
 fi
 socket=dotwright-wayland-$$
 XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config \
@@ -42,9 +36,7 @@ XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config \
 weston=$!
 xsession_track "$weston"
 if ! xsession_wait_for 10 test -S "$work/runtime/$socket"; then
-    fail "weston starts (log: $work/weston.log)"
-    summary
-    exit 1
+    xsession_give_up "weston starts (log: $work/weston.log)"
 fi
 
 shot() { import -window root -depth 8 ppm:- >"$work/shot.ppm" 2>/dev/null; }
@@ -86,9 +78,7 @@ xsession_track "$app"
 if xsession_wait_for 15 locate && alive; then
     pass "the window shows its grids on weston, client area at ($X, $Y)"
 else
-    fail "the window shows its grids on weston (stderr: $(head -c 300 "$work/err"))"
-    summary
-    exit 1
+    xsession_give_up "the window shows its grids on weston (stderr: $(head -c 300 "$work/err"))"
 fi
 pointer_away
 if xsession_wait_for 5 canvases_show; then
@@ -181,6 +171,6 @@ no_plugin_case "without the Wayland plugin, WAYLAND_DISPLAY only"
 no_plugin_case "without the Wayland plugin, XDG_SESSION_TYPE=wayland" XDG_SESSION_TYPE=wayland
 no_plugin_case "without the Wayland plugin, QT_QPA_PLATFORM=wayland" QT_QPA_PLATFORM=wayland
 
-((failed > 0)) && echo "logs: $work"
+finished=1
 summary
 ((failed == 0))

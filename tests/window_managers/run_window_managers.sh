@@ -15,11 +15,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../harness/harness.sh
 source "$here/../harness/harness.sh"
 
-xsession_program "${1:-}"
-missing=
-xsession_require Xvfb icewm fluxbox xdotool xwininfo xprop
-
-xsession_work wms
+xsession_begin wms "${1:-}" Xvfb icewm fluxbox xdotool xwininfo xprop
 
 own_size() { xsession_own_size "$window"; }
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
@@ -115,6 +111,6 @@ else
     xsession_stop
 fi
 
-((failed > 0)) && echo "logs: $work"
+finished=1
 summary
 ((failed == 0))
