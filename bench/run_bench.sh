@@ -18,6 +18,10 @@
 # see what a change gained).
 set -euo pipefail
 
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../tests/harness/harness.sh
+source "$here/../tests/harness/harness.sh"
+
 build=${1:-build-bench}
 runs=${BENCH_RUNS:-31}
 events=${BENCH_EVENTS:-4000}
@@ -29,16 +33,8 @@ for program in "$build/dotwright" "$tools/bare_window" "$tools/startup_probe" "$
     [[ -x $program ]] || { echo "run_bench.sh: $program is missing; run make bench" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-xvfb_pid="" wm_pid="" bus_pid=""
-cleanup() {
-    [[ -n $bus_pid ]] && kill "$bus_pid" 2>/dev/null || true
-    [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null || true
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+xsession_work bench
+bus_pid=""
 
 # Qt wants a private runtime folder; without one it warns on every start.
 export XDG_RUNTIME_DIR=$work/runtime
@@ -46,23 +42,13 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_STYLE_OVERRIDE
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 
-# Waits up to 5 s for a server to write its address into the file $1; else
-# says that $2 did not start, with its log $3, and ends the bench.
-await_address() {
-    for _ in $(seq 100); do
-        [[ -s $1 ]] && return
-        sleep 0.05
-    done
-    echo "run_bench.sh: $2 did not start" >&2
-    cat "$3" >&2
+# A virtual X server on a free display, the tests' own.
+XSESSION_SCREEN_WIDTH=1280 XSESSION_SCREEN_HEIGHT=1024
+if ! xsession_start_server "$work/x"; then
+    echo "run_bench.sh: Xvfb did not start" >&2
+    cat "$work/x/xvfb.log" >&2
     exit 1
-}
-
-# A virtual X server on a free display, told back through a file descriptor.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-await_address "$work/display" Xvfb "$work/xvfb.log"
-export DISPLAY=:$(tr -d '[:space:]' <"$work/display")
+fi
 
 rows=$work/rows
 : >"$rows"
@@ -144,13 +130,18 @@ phases() {
 start_bus() {
     dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>>"$work/bus.log" &
     bus_pid=$!
-    await_address "$work/bus" dbus-daemon "$work/bus.log"
+    xsession_track "$bus_pid"
+    if ! xsession_wait_for 5 test -s "$work/bus"; then
+        echo "run_bench.sh: dbus-daemon did not start" >&2
+        cat "$work/bus.log" >&2
+        exit 1
+    fi
     export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
 }
 
 stop_bus() {
     unset DBUS_SESSION_BUS_ADDRESS
-    kill "$bus_pid" && wait "$bus_pid" 2>/dev/null || true
+    xsession_end "$bus_pid"
     bus_pid=""
 }
 
@@ -168,16 +159,8 @@ probe "session bus, Xvfb" 0.95
 phases "session bus, Xvfb"
 stop_bus
 
-# Ready once openbox has run its start-up command: a window mapped before that
-# may never be managed (xsession_start_wm in tests/e2e/xsession.sh tells why).
-openbox --sm-disable --startup "touch ${work@Q}/openbox-ready" >>"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wm_ready=""
-for _ in $(seq 100); do
-    [[ -e $work/openbox-ready ]] && { wm_ready=1; break; }
-    sleep 0.05
-done
-if [[ -n $wm_ready ]]; then
+# The tests' window manager, on the same server.
+if xsession_start_wm "$work/x" 2>>"$log"; then
     probe "$no_bus, Xvfb + openbox" 0.80
     start_bus
     probe "session bus, Xvfb + openbox" 0.95
@@ -186,8 +169,7 @@ else
     echo "run_bench.sh: openbox did not start; no start-up figures with a window manager" >&2
     status=1
 fi
-kill "$wm_pid" && wait "$wm_pid" 2>/dev/null || true
-wm_pid=""
+[[ -z $XSESSION_WM ]] || xsession_end "$XSESSION_WM"
 
 echo "== events, offscreen" >>"$log"
 QT_QPA_PLATFORM=offscreen "$tools/event_bench" --events "$events" >>"$rows" 2>>"$log" || {

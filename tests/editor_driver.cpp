@@ -7,7 +7,11 @@
 #include "toolkit.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
 
@@ -166,6 +170,136 @@ void TypeText(const QString& text)
 {
     for (const QChar character : text)
         QTest::keyClick(EditorWindowHandle(), character.toLatin1());
+}
+
+void PasteByKeys(const QString& text, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QGuiApplication::clipboard()->setText(text);
+    PressKey(key, modifiers);
+}
+
+bool DropText(int widget, QPoint at, const QString& text, Qt::DropActions actions)
+{
+    QMimeData dragged;
+    dragged.setText(text);
+    QWindow* window = EditorWindowHandle();
+    const QPoint inWindow = InWindow(widget, at);
+    QDragEnterEvent enter(inWindow, actions, &dragged, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(inWindow, actions, &dragged, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(window, &move);
+    QDropEvent drop(inWindow, actions, &dragged, Qt::NoButton, {});
+    QCoreApplication::sendEvent(window, &drop);
+    return enter.isAccepted() && move.isAccepted() && drop.isAccepted();
+}
+
+QList<QAction*> MenuEntries()
+{
+    QList<QAction*> entries;
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                entries << action;
+    return entries;
+}
+
+QString PlainText(const QAction* entry)
+{
+    return entry->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+}
+
+QAction* MenuEntry(const QString& plainText)
+{
+    for (QAction* entry : MenuEntries())
+        if (PlainText(entry) == plainText)
+            return entry;
+    return nullptr;
+}
+
+void ClickMenuEntry(QAction* entry)
+{
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu && entry)
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+}
+
+QString ClearCells()
+{
+    return QStringLiteral("......\n......\n......\n......\n......\n......\n......\n......\n");
+}
+
+QString CellsWith(const QList<QPoint>& set)
+{
+    QString cells = ClearCells();
+    for (const QPoint cell : set)
+        cells[CellIndex(cell.x(), cell.y())] = QLatin1Char('#');
+    return cells;
+}
+
+QString WithCellToggled(QString cells, int column, int row)
+{
+    QChar& cell = cells[CellIndex(column, row)];
+    cell = cell == QLatin1Char('#') ? QLatin1Char('.') : QLatin1Char('#');
+    return cells;
+}
+
+QString InvertedCells(QString cells)
+{
+    for (QChar& cell : cells)
+        if (cell != QLatin1Char('\n'))
+            cell = cell == QLatin1Char('#') ? QLatin1Char('.') : QLatin1Char('#');
+    return cells;
+}
+
+bool IsSet(const QString& cells, int column, int row)
+{
+    return cells[CellIndex(column, row)] == QLatin1Char('#');
+}
+
+QString HexFormOf(const QString& cells)
+{
+    QString hex = QStringLiteral("&H");
+    for (int column = 0; column < 6; ++column) {
+        int byte = 0;
+        for (int row = 0; row < 8; ++row)
+            if (IsSet(cells, column, row))
+                byte |= 1 << row;
+        hex += QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return hex;
+}
+
+QRgb ExpectedPixel(const QString& cells, int x, int y)
+{
+    return ExpectedCanvasPixel(x, y, [&cells](int column, int row) { return IsSet(cells, column, row); });
+}
+
+QString CanvasMismatch(int glyph, const QString& cells)
+{
+    const QImage image = CanvasPixels(glyph);
+    if (image.size() != CanvasSize)
+        return QStringLiteral("canvas %1 measures %2 x %3")
+            .arg(CanvasOf(glyph))
+            .arg(image.width())
+            .arg(image.height());
+    for (int y = 0; y < CanvasSize.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < CanvasSize.width(); ++x)
+            if (line[x] != ExpectedPixel(cells, x, y))
+                return QStringLiteral("canvas %1 pixel (%2, %3) is %4, expected %5")
+                    .arg(CanvasOf(glyph))
+                    .arg(x)
+                    .arg(y)
+                    .arg(line[x], 8, 16, QLatin1Char('0'))
+                    .arg(ExpectedPixel(cells, x, y), 8, 16, QLatin1Char('0'));
+    }
+    return {};
+}
+
+void VerifyCanvas(int glyph, const QString& cells, std::source_location caller)
+{
+    if (const QString mismatch = CanvasMismatch(glyph, cells); !mismatch.isEmpty())
+        FailAt(mismatch, caller);
 }
 
 QString ShownCells(int glyph)

@@ -5,16 +5,20 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <QWindow>
+#include <QtGui/qrgb.h>
 
 #include <cstddef>
 #include <functional>
 #include <limits>
 #include <source_location>
 #include <vector>
+
+class QAction;
 
 using EditorStep = std::function<void()>;
 
@@ -74,6 +78,45 @@ void QuickDoubleClick(WidgetPoint first, WidgetPoint second);
 void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void TypeText(const QString& text);
 
-// The cells a canvas shows, read from its pixels: '#' set, '.' clear, one row of six
-// per line, top row first. Empty if any square is not a single exact colour.
+// Text as a user pastes it: put on the clipboard, then the paste keys (Ctrl+V
+// unless others are given) to the focused widget.
+void PasteByKeys(
+    const QString& text, Qt::Key key = Qt::Key_V, Qt::KeyboardModifiers modifiers = Qt::ControlModifier);
+
+// Text dragged from another program and dropped at a point in a widget's own
+// pixels, as the platform brings a drag to the window: enter, a move, the drop,
+// each through the window and the editor's holding of input. True when the
+// drop was taken.
+bool DropText(int widget, QPoint at, const QString& text, Qt::DropActions actions = Qt::CopyAction);
+
+// The open context menu: its entries (separators left out), an entry's text
+// without its accelerator mark and shortcut, the entry of that text (null when
+// there is no menu or no such entry), and a click on an entry.
+QList<QAction*> MenuEntries();
+QString PlainText(const QAction* entry);
+QAction* MenuEntry(const QString& plainText);
+void ClickMenuEntry(QAction* entry);
+
+// Cells as the tests write them, expected or seen: '#' set, '.' clear, one row of
+// six per line, top row first.
+constexpr qsizetype CellIndex(int column, int row) // where cell (column, row) is in such a text
+{
+    return row * 7 + column;
+}
+QString ClearCells(); // all 48 clear
+QString CellsWith(const QList<QPoint>& set); // the (column, row) cells given set, the others clear
+QString WithCellToggled(QString cells, int column, int row);
+QString InvertedCells(QString cells);
+bool IsSet(const QString& cells, int column, int row);
+QString HexFormOf(const QString& cells); // the code of those cells, "&H" and six bytes
+QRgb ExpectedPixel(const QString& cells, int x, int y); // a canvas pixel, as layout_reference.h has it
+
+// The cells a canvas shows, read from its pixels. Empty if any square is not a
+// single exact colour.
 QString ShownCells(int glyph);
+// Compares every pixel of the glyph's canvas with what the cells must look like:
+// empty when all match, else where the first one differs.
+QString CanvasMismatch(int glyph, const QString& cells);
+// The same as a check: the test fails, at the caller's line, where a pixel differs.
+void VerifyCanvas(
+    int glyph, const QString& cells, std::source_location caller = std::source_location::current());

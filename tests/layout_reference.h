@@ -12,6 +12,7 @@
 constexpr QSize WindowSize(505, 410); // the client area
 constexpr QSize CanvasSize(122, 162); // six by eight cells of 20, a grid line each side
 constexpr QSize FieldSize(120, 25);
+constexpr QPoint FieldCentre(FieldSize.width() / 2, FieldSize.height() / 2); // in a field's own pixels
 
 constexpr QRgb White = 0xffffffff;
 constexpr QRgb Black = 0xff000000;
@@ -41,6 +42,13 @@ template <typename IsSet> constexpr QRgb ExpectedCanvasPixel(int x, int y, IsSet
     if (inSquare && x < 120 && y < 160 && isSet(x / 20, y / 20))
         return Black;
     return White;
+}
+
+// The cell (column, row) that a click at canvas pixel (x, y) toggles: its square,
+// or the grid line or seam beside it.
+constexpr QPoint CellAt(QPoint pixel)
+{
+    return { pixel.x() / 20, pixel.y() / 20 };
 }
 
 // The centre of a cell, and its square's first and last pixel, in canvas pixels.

@@ -8,9 +8,7 @@
 #include "toolkit.h"
 
 #include <QApplication>
-#include <QDropEvent>
 #include <QInputMethodEvent>
-#include <QMimeData>
 #include <QTest>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -76,7 +74,7 @@ Actions Joined(std::initializer_list<Actions> parts)
     return all;
 }
 
-constexpr QPoint InField(60, 12);
+constexpr QPoint InField = FieldCentre;
 
 // The window system's clock. Each action starts well after the one before, so no
 // two clicks make a double click unless the action is one.
@@ -158,9 +156,7 @@ Seen Run(const Actions& setup, const Actions& burst, Pace pace)
     }
     Seen seen;
     steps.push_back([&seen] { seen = SeenNow(); });
-    const int status = RunEditorWith(steps);
-    if (status != 0)
-        QTest::qFail("the editor ends with status 0", __FILE__, __LINE__);
+    RunEditorWith(steps);
     return seen;
 }
 
@@ -238,7 +234,7 @@ private slots:
     void inputMethodTextWaitsBehindAClick()
     {
         QString field;
-        const int status = RunEditorWith({
+        RunEditorWith({
             [] { Perform<QWindowSystemInterface::SynchronousDelivery>(Click(FieldOf(1), InField)); },
             [] {
                 Perform<QWindowSystemInterface::SynchronousDelivery>(Click(CanvasOf(1), CellCentre(0, 0)));
@@ -249,7 +245,6 @@ private slots:
             },
             [&field] { field = FieldString(1); },
         });
-        QCOMPARE(status, 0);
         QCOMPARE(field, QStringLiteral("&H0100000000005"));
     }
 
@@ -257,19 +252,7 @@ private slots:
     // reaches the field behind the click's code, as it does paced.
     void dropWaitsBehindAClick()
     {
-        const auto dropFive = [] {
-            auto dragged = std::make_unique<QMimeData>();
-            dragged->setText(QStringLiteral("5"));
-            QWindow* window = EditorWindowHandle();
-            const QPoint at = InWindow(FieldOf(1), QPoint(110, 12));
-            QDragEnterEvent enter(at, Qt::CopyAction, dragged.get(), Qt::LeftButton, {});
-            QCoreApplication::sendEvent(window, &enter);
-            QDragMoveEvent move(at, Qt::CopyAction, dragged.get(), Qt::LeftButton, {});
-            QCoreApplication::sendEvent(window, &move);
-            QDropEvent drop(at, Qt::CopyAction, dragged.get(), Qt::NoButton, {});
-            QCoreApplication::sendEvent(window, &drop);
-            QVERIFY(drop.isAccepted());
-        };
+        const auto dropFive = [] { QVERIFY(DropText(FieldOf(1), QPoint(110, 12), QStringLiteral("5"))); };
         const auto click = [] {
             Perform<QWindowSystemInterface::SynchronousDelivery>(Click(CanvasOf(1), CellCentre(0, 0)));
         };
@@ -287,13 +270,12 @@ private slots:
     // The close command does not wait behind the input that came before it.
     void closeEndsAtOnceWithInputWaiting()
     {
-        const int status = RunEditorWith({ [] {
+        RunEditorWith({ [] {
             Perform<QWindowSystemInterface::SynchronousDelivery>(Click(CanvasOf(1), CellCentre(0, 0)));
             Perform<QWindowSystemInterface::SynchronousDelivery>(Click(CanvasOf(1), CellCentre(1, 0)));
             QVERIFY(EventWaiting());
             EditorWidget(1)->close();
         } });
-        QCOMPARE(status, 0);
         QCOMPARE(GetCell(1, 0, 0), 0); // neither click was handled
         QCOMPARE(GetCell(1, 1, 0), 0);
     }

@@ -7,49 +7,6 @@
 
 #include <QTest>
 
-namespace {
-
-// The colour a canvas pixel must have, given which cells are set.
-QRgb ExpectedPixel(int x, int y, const QString& cells)
-{
-    return ExpectedCanvasPixel(
-        x, y, [&cells](int column, int row) { return cells[row * 7 + column] == QLatin1Char('#'); });
-}
-
-// Compares every pixel of the glyph's canvas with the pixel map; says where they differ.
-void VerifyCanvas(int glyph, const QString& cells)
-{
-    const QImage image = CanvasPixels(glyph);
-    QCOMPARE(image.size(), CanvasSize);
-    for (int y = 0; y < CanvasSize.height(); ++y)
-        for (int x = 0; x < CanvasSize.width(); ++x)
-            if (image.pixel(x, y) != ExpectedPixel(x, y, cells))
-                QFAIL(qPrintable(QStringLiteral("canvas %1 pixel (%2, %3) is %4")
-                        .arg(glyph)
-                        .arg(x)
-                        .arg(y)
-                        .arg(image.pixel(x, y), 8, 16)));
-}
-
-const QString Clear = QStringLiteral("......\n......\n......\n......\n......\n......\n......\n......\n");
-
-QString WithCell(QString cells, int column, int row)
-{
-    QChar& cell = cells[row * 7 + column];
-    cell = cell == QLatin1Char('#') ? QLatin1Char('.') : QLatin1Char('#');
-    return cells;
-}
-
-QString Inverted(QString cells)
-{
-    for (QChar& cell : cells)
-        if (cell != QLatin1Char('\n'))
-            cell = cell == QLatin1Char('#') ? QLatin1Char('.') : QLatin1Char('#');
-    return cells;
-}
-
-} // namespace
-
 class TestCanvas : public QObject {
     Q_OBJECT
 
@@ -81,11 +38,10 @@ private slots:
 
     void startsWithTheGridOnly()
     {
-        const int status = RunEditorWith({ [] {
+        RunEditorWith({ [] {
             for (int glyph = 0; glyph < 8; ++glyph)
-                VerifyCanvas(glyph, Clear);
+                VerifyCanvas(glyph, ClearCells());
         } });
-        QCOMPARE(status, 0);
     }
 
     // A press and a release, each on a canvas at a point, and the cells that the
@@ -99,25 +55,25 @@ private slots:
         QTest::addColumn<QString>("cells");
         const int window = EditorWindowNumber;
         QTest::newRow("cell (2, 3)") << CanvasOf(3) << QPoint(50, 70) << CanvasOf(3) << QPoint(50, 70)
-                                     << WithCell(Clear, 2, 3);
-        QTest::newRow("on a grid line")
-            << CanvasOf(0) << QPoint(40, 5) << CanvasOf(0) << QPoint(40, 5) << WithCell(Clear, 2, 0);
+                                     << WithCellToggled(ClearCells(), 2, 3);
+        QTest::newRow("on a grid line") << CanvasOf(0) << QPoint(40, 5) << CanvasOf(0) << QPoint(40, 5)
+                                        << WithCellToggled(ClearCells(), 2, 0);
         QTest::newRow("on a seam") << CanvasOf(0) << QPoint(19, 19) << CanvasOf(0) << QPoint(19, 19)
-                                   << WithCell(Clear, 0, 0);
-        QTest::newRow("dragged to another cell")
-            << CanvasOf(1) << CellCentre(0, 0) << CanvasOf(1) << CellCentre(5, 7) << WithCell(Clear, 5, 7);
+                                   << WithCellToggled(ClearCells(), 0, 0);
+        QTest::newRow("dragged to another cell") << CanvasOf(1) << CellCentre(0, 0) << CanvasOf(1)
+                                                 << CellCentre(5, 7) << WithCellToggled(ClearCells(), 5, 7);
         QTest::newRow("released outside the canvas")
-            << CanvasOf(1) << CellCentre(1, 1) << window << QPoint(5, 400) << Clear;
+            << CanvasOf(1) << CellCentre(1, 1) << window << QPoint(5, 400) << ClearCells();
         QTest::newRow("released on another canvas")
-            << CanvasOf(1) << CellCentre(1, 1) << CanvasOf(2) << CellCentre(1, 1) << Clear;
+            << CanvasOf(1) << CellCentre(1, 1) << CanvasOf(2) << CellCentre(1, 1) << ClearCells();
         QTest::newRow("spare column x 120")
-            << CanvasOf(7) << QPoint(120, 30) << CanvasOf(7) << QPoint(120, 30) << Clear;
+            << CanvasOf(7) << QPoint(120, 30) << CanvasOf(7) << QPoint(120, 30) << ClearCells();
         QTest::newRow("spare column x 121")
-            << CanvasOf(7) << QPoint(121, 30) << CanvasOf(7) << QPoint(121, 30) << Clear;
+            << CanvasOf(7) << QPoint(121, 30) << CanvasOf(7) << QPoint(121, 30) << ClearCells();
         QTest::newRow("spare row y 160")
-            << CanvasOf(7) << QPoint(30, 160) << CanvasOf(7) << QPoint(30, 160) << Clear;
+            << CanvasOf(7) << QPoint(30, 160) << CanvasOf(7) << QPoint(30, 160) << ClearCells();
         QTest::newRow("spare corner (121, 161)")
-            << CanvasOf(7) << QPoint(121, 161) << CanvasOf(7) << QPoint(121, 161) << Clear;
+            << CanvasOf(7) << QPoint(121, 161) << CanvasOf(7) << QPoint(121, 161) << ClearCells();
     }
 
     void leftClicks()
@@ -127,7 +83,7 @@ private slots:
         QFETCH(int, releaseCanvas);
         QFETCH(QPoint, releaseAt);
         QFETCH(QString, cells);
-        const int status = RunEditorWith({
+        RunEditorWith({
             [=] {
                 PressAt(pressCanvas, pressAt);
                 MoveTo(releaseCanvas, releaseAt);
@@ -135,19 +91,18 @@ private slots:
             },
             [=] {
                 for (int glyph = 0; glyph < 8; ++glyph)
-                    VerifyCanvas(glyph, CanvasOf(glyph) == pressCanvas ? cells : Clear);
+                    VerifyCanvas(glyph, CanvasOf(glyph) == pressCanvas ? cells : ClearCells());
             },
         });
-        QCOMPARE(status, 0);
     }
 
     void clickTwiceRestores()
     {
         RunEditorWith({
             [] { ClickAt(CanvasOf(4), CellCentre(4, 6)); },
-            [] { VerifyCanvas(4, WithCell(Clear, 4, 6)); },
+            [] { VerifyCanvas(4, WithCellToggled(ClearCells(), 4, 6)); },
             [] { ClickAt(CanvasOf(4), CellCentre(4, 6)); },
-            [] { VerifyCanvas(4, Clear); },
+            [] { VerifyCanvas(4, ClearCells()); },
         });
     }
 
@@ -156,10 +111,12 @@ private slots:
         QTest::addColumn<QPoint>("first");
         QTest::addColumn<QPoint>("second");
         QTest::addColumn<QString>("cells");
-        QTest::newRow("both releases on one cell") << CellCentre(1, 2) << CellCentre(1, 2) << Inverted(Clear);
+        QTest::newRow("both releases on one cell")
+            << CellCentre(1, 2) << CellCentre(1, 2) << InvertedCells(ClearCells());
         // Two pixels apart, within the double-click distance, across the seam of two cells.
         QTest::newRow("releases on two cells")
-            << QPoint(18, 50) << QPoint(21, 51) << WithCell(WithCell(Inverted(Clear), 0, 2), 1, 2);
+            << QPoint(18, 50) << QPoint(21, 51)
+            << WithCellToggled(WithCellToggled(InvertedCells(ClearCells()), 0, 2), 1, 2);
     }
 
     void doubleClicks()
@@ -197,7 +154,9 @@ private slots:
         RunEditorWith({
             [=] { QuickDoubleClick({ firstWidget, first }, { CanvasOf(glyph), second }); },
             // The second canvas sees one click and no double click.
-            [=] { VerifyCanvas(glyph, WithCell(Clear, second.x() / 20, second.y() / 20)); },
+            [=] {
+                VerifyCanvas(glyph, WithCellToggled(ClearCells(), CellAt(second).x(), CellAt(second).y()));
+            },
         });
     }
 
@@ -205,7 +164,7 @@ private slots:
     {
         RunEditorWith({
             [] { DoubleClickAt(CanvasOf(0), CellCentre(3, 3)); },
-            [] { VerifyCanvas(0, Inverted(Clear)); },
+            [] { VerifyCanvas(0, InvertedCells(ClearCells())); },
         });
     }
 
@@ -217,7 +176,7 @@ private slots:
                 ClickAt(CanvasOf(5), CellCentre(3, 3), Qt::RightButton);
                 DoubleClickAt(CanvasOf(5), CellCentre(4, 4), Qt::RightButton);
             },
-            [] { VerifyCanvas(5, WithCell(Clear, 2, 2)); },
+            [] { VerifyCanvas(5, WithCellToggled(ClearCells(), 2, 2)); },
         });
     }
 
@@ -229,7 +188,7 @@ private slots:
                 EditorWidget(EditorWindowNumber)->showMinimized();
                 EditorWidget(EditorWindowNumber)->showNormal();
             },
-            [] { VerifyCanvas(0, WithCell(Clear, 0, 0)); },
+            [] { VerifyCanvas(0, WithCellToggled(ClearCells(), 0, 0)); },
         });
     }
 };

@@ -2,35 +2,21 @@
 // The code fields through the real widgets: typing redraws, clicks rewrite, right clicks toggle.
 #include "editor_driver.h"
 #include "editor_test_main.h"
+#include "layout_reference.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDropEvent>
-#include <QMenu>
-#include <QMimeData>
 #include <QTest>
-
-#include <memory>
 
 namespace {
 
-constexpr QPoint FieldPoint(60, 12);
+constexpr QPoint FieldPoint = FieldCentre;
 
 // The glyph a canvas shows, read from its pixels and written as a hex form.
 QString ShownHexForm(int glyph)
 {
     const QString cells = ShownCells(glyph);
-    if (cells.isEmpty())
-        return QStringLiteral("(not a clean glyph)");
-    QString hex = QStringLiteral("&H");
-    for (int column = 0; column < 6; ++column) {
-        int byte = 0;
-        for (int row = 0; row < 8; ++row)
-            if (cells[row * 7 + column] == QLatin1Char('#'))
-                byte |= 1 << row;
-        hex += QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
-    }
-    return hex;
+    return cells.isEmpty() ? QStringLiteral("(not a clean glyph)") : HexFormOf(cells);
 }
 
 const QString Empty = QStringLiteral("&H000000000000");
@@ -43,19 +29,13 @@ void EmptyField(int glyph)
     PressKey(Qt::Key_Backspace);
 }
 
-void Paste(const QString& text)
-{
-    QGuiApplication::clipboard()->setText(text);
-    PressKey(Qt::Key_V, Qt::ControlModifier);
-}
-
 // Pastes into the focused field of glyph 1 by one of the ways text comes in:
 // Ctrl+V, a middle click (the selection), the context menu, a drop at the end.
 // The context menu's Paste is chosen in the next step, once the menu is up.
 void PasteBy(const QString& way, const QString& text)
 {
     if (way == QLatin1String("clipboard")) {
-        Paste(text);
+        PasteByKeys(text);
     } else if (way == QLatin1String("selection")) {
         QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
         ClickAt(11, { 115, 12 }, Qt::MiddleButton);
@@ -63,30 +43,16 @@ void PasteBy(const QString& way, const QString& text)
         QGuiApplication::clipboard()->setText(text);
         ClickAt(11, FieldPoint, Qt::RightButton);
     } else if (way == QLatin1String("drop")) {
-        QWidget* field = EditorWidget(11);
-        QMimeData data;
-        data.setText(text);
-        const QPointF at(115, 12);
-        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(field, &enter);
-        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(field, &move);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(field, &drop);
+        QVERIFY(DropText(11, { 115, 12 }, text));
     }
 }
 
 // Clicks Paste in the field's open context menu.
 void ClickMenuPaste()
 {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    QVERIFY(menu);
-    QAction* paste = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text().startsWith(QStringLiteral("&Paste")))
-            paste = action;
-    QVERIFY(paste && paste->isEnabled());
-    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+    QAction* paste = MenuEntry(QStringLiteral("Paste"));
+    QVERIFY2(paste && paste->isEnabled(), "the open context menu has an enabled Paste");
+    ClickMenuEntry(paste);
 }
 
 void FinishPasteBy(const QString& way)
@@ -314,30 +280,13 @@ private slots:
         });
     }
 
-    // Paste from the field's own context menu is upper-cased too.
-    void contextMenuPasteIsUpperCased()
-    {
-        RunEditorWith({
-            [] {
-                EmptyField(5);
-                QGuiApplication::clipboard()->setText(QStringLiteral("&h0f"));
-                ClickAt(FieldOf(5), FieldPoint, Qt::RightButton);
-            },
-            [] { ClickMenuPaste(); },
-            [] {
-                QCOMPARE(FieldString(5), QStringLiteral("&H0F"));
-                QCOMPARE(ShownHexForm(5), QStringLiteral("&H0F0000000000"));
-            },
-        });
-    }
-
     // A field has no length limit: a code behind a long run of spaces still counts.
     void longPasteIsKeptWhole()
     {
         const QString text = QString(40000, QLatin1Char(' ')) + QStringLiteral("&h01");
         RunEditorWith({
             [] { EmptyField(0); },
-            [=] { Paste(text); },
+            [=] { PasteByKeys(text); },
             [=] {
                 QCOMPARE(FieldString(0), text.toUpper());
                 QCOMPARE(ShownHexForm(0), QStringLiteral("&H010000000000"));
@@ -410,23 +359,11 @@ private slots:
     // comes to the window as the platform would bring it: enter, a move, the drop.
     void dropIsUpperCased()
     {
-        const auto dragged = std::make_shared<QMimeData>();
-        dragged->setText(QStringLiteral("&h01"));
         RunEditorWith({
             [] { EmptyField(3); },
-            [=] {
-                QWindow* window = EditorWindowHandle();
-                const QPoint at = InWindow(FieldOf(3), FieldPoint);
-                const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-                QDragEnterEvent enter(at, actions, dragged.get(), Qt::LeftButton, {});
-                QCoreApplication::sendEvent(window, &enter);
-                QVERIFY(enter.isAccepted());
-                QDragMoveEvent move(at, actions, dragged.get(), Qt::LeftButton, {});
-                QCoreApplication::sendEvent(window, &move);
-                QVERIFY(move.isAccepted());
-                QDropEvent drop(at, actions, dragged.get(), Qt::NoButton, {});
-                QCoreApplication::sendEvent(window, &drop);
-                QVERIFY(drop.isAccepted());
+            [] {
+                QVERIFY(DropText(
+                    FieldOf(3), FieldPoint, QStringLiteral("&h01"), Qt::CopyAction | Qt::MoveAction));
             },
             [] {
                 QCOMPARE(FieldString(3), QStringLiteral("&H01"));

@@ -15,14 +15,7 @@ namespace {
 constexpr int CanvasWidth = CanvasSize.width();
 constexpr int CanvasHeight = CanvasSize.height();
 
-using Cells = QList<QPoint>; // (column, row) of each set cell
-
-// The colour of a canvas pixel in the editor's own pixels, given the set cells.
-QRgb ExpectedPixel(int x, int y, const Cells& cells)
-{
-    return ExpectedCanvasPixel(
-        x, y, [&cells](int column, int row) { return cells.contains(QPoint(column, row)); });
-}
+using CellList = QList<QPoint>; // (column, row) of each cell
 
 // The scale factor the test runs under, as the environment sets it.
 qreal ScaleFactor()
@@ -58,7 +51,7 @@ QString Rgb(QRgb colour)
 // shows the logical pixel under it (nearest neighbour, no smoothing). At a whole
 // factor every logical pixel must be an exact factor x factor block.
 void VerifyScaledCanvas(
-    const QImage& image, QPoint origin, qreal factor, const Cells& cells, const QString& what)
+    const QImage& image, QPoint origin, qreal factor, const QString& cells, const QString& what)
 {
     const int width = qRound(CanvasWidth * factor), height = qRound(CanvasHeight * factor);
     QVERIFY2(origin.x() + width <= image.width() && origin.y() + height <= image.height(),
@@ -75,7 +68,7 @@ void VerifyScaledCanvas(
             bool matches = false;
             for (int x : LogicalUnder(dx, factor))
                 for (int y : LogicalUnder(dy, factor))
-                    matches = matches || (x >= 0 && y >= 0 && ExpectedPixel(x, y, cells) == seen);
+                    matches = matches || (x >= 0 && y >= 0 && ExpectedPixel(cells, x, y) == seen);
             if (!matches)
                 QFAIL(
                     qPrintable(QStringLiteral("%1: device pixel (%2, %3) is %4, logical pixel (%5, %6) is %7")
@@ -85,7 +78,7 @@ void VerifyScaledCanvas(
                             .arg(Rgb(seen))
                             .arg(int(dx / factor))
                             .arg(int(dy / factor))
-                            .arg(Rgb(ExpectedPixel(int(dx / factor), int(dy / factor), cells)))));
+                            .arg(Rgb(ExpectedPixel(cells, int(dx / factor), int(dy / factor))))));
         }
     }
     if (!IsWholeFactor(factor))
@@ -96,14 +89,14 @@ void VerifyScaledCanvas(
             for (int by = 0; by < block; ++by)
                 for (int bx = 0; bx < block; ++bx)
                     if (image.pixel(origin.x() + x * block + bx, origin.y() + y * block + by)
-                        != ExpectedPixel(x, y, cells))
+                        != ExpectedPixel(cells, x, y))
                         QFAIL(
                             qPrintable(QStringLiteral("%1: logical pixel (%2, %3) is not one %4 block of %5")
                                     .arg(what)
                                     .arg(x)
                                     .arg(y)
                                     .arg(QStringLiteral("%1 x %1").arg(block))
-                                    .arg(Rgb(ExpectedPixel(x, y, cells)))));
+                                    .arg(Rgb(ExpectedPixel(cells, x, y)))));
 }
 
 QPoint CellCentre(QPoint cell)
@@ -112,7 +105,7 @@ QPoint CellCentre(QPoint cell)
 }
 
 // Checks the glyph's canvas at the scale factor against the set cells.
-void VerifyCanvasShows(int glyph, const Cells& set)
+void VerifyCanvasShows(int glyph, const QString& set)
 {
     const qreal factor = ScaleFactor();
     QWidget* canvas = EditorWidget(CanvasOf(glyph));
@@ -149,7 +142,7 @@ private slots:
 
     void windowKeepsItsLogicalSize()
     {
-        const int status = RunEditorWith({ [] {
+        RunEditorWith({ [] {
             QWidget* window = EditorWidget(EditorWindowNumber);
             QVERIFY(window);
             QCOMPARE(window->devicePixelRatioF(), ScaleFactor());
@@ -163,7 +156,6 @@ private slots:
                 QCOMPARE(EditorWidget(CanvasOf(glyph))->size(), CanvasSize);
             }
         } });
-        QCOMPARE(status, 0);
     }
 
     // Cells set by clicks on one glyph's canvas (a double click first, when
@@ -172,31 +164,25 @@ private slots:
     {
         QTest::addColumn<int>("glyph");
         QTest::addColumn<bool>("invert");
-        QTest::addColumn<Cells>("clicks");
-        QTest::addColumn<Cells>("set");
-        Cells all;
-        for (int column = 0; column < 6; ++column)
-            for (int row = 0; row < 8; ++row)
-                all << QPoint(column, row);
-        Cells allButTwo = all;
-        allButTwo.removeOne(QPoint(1, 1));
-        allButTwo.removeOne(QPoint(4, 6));
-        const Cells corners { { 0, 0 }, { 5, 0 }, { 0, 7 }, { 5, 7 } };
-        const Cells diagonal { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 4 }, { 5, 5 } };
-        QTest::newRow("clear") << 0 << false << Cells {} << Cells {};
-        QTest::newRow("one cell") << 3 << false << Cells { { 2, 3 } } << Cells { { 2, 3 } };
-        QTest::newRow("corners") << 5 << false << corners << corners;
-        QTest::newRow("diagonal") << 6 << false << diagonal << diagonal;
-        QTest::newRow("inverted, two cleared") << 7 << true << Cells { { 1, 1 }, { 4, 6 } } << allButTwo;
+        QTest::addColumn<CellList>("clicks");
+        QTest::addColumn<QString>("set");
+        const QString allButTwo = WithCellToggled(WithCellToggled(InvertedCells(ClearCells()), 1, 1), 4, 6);
+        const CellList corners { { 0, 0 }, { 5, 0 }, { 0, 7 }, { 5, 7 } };
+        const CellList diagonal { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 4 }, { 5, 5 } };
+        QTest::newRow("clear") << 0 << false << CellList {} << ClearCells();
+        QTest::newRow("one cell") << 3 << false << CellList { { 2, 3 } } << CellsWith({ { 2, 3 } });
+        QTest::newRow("corners") << 5 << false << corners << CellsWith(corners);
+        QTest::newRow("diagonal") << 6 << false << diagonal << CellsWith(diagonal);
+        QTest::newRow("inverted, two cleared") << 7 << true << CellList { { 1, 1 }, { 4, 6 } } << allButTwo;
     }
 
     void canvasIsCrisp()
     {
         QFETCH(int, glyph);
         QFETCH(bool, invert);
-        QFETCH(Cells, clicks);
-        QFETCH(Cells, set);
-        const int status = RunEditorWith({
+        QFETCH(CellList, clicks);
+        QFETCH(QString, set);
+        RunEditorWith({
             [=] {
                 if (invert)
                     DoubleClickAt(CanvasOf(glyph), CellCentre({ 3, 3 }));
@@ -207,7 +193,6 @@ private slots:
             },
             [=] { VerifyCanvasShows(glyph, set); },
         });
-        QCOMPARE(status, 0);
     }
 
     // What the window shows, canvases in place: each at its device position,
@@ -215,11 +200,12 @@ private slots:
     void windowShowsCrispCanvases()
     {
         const qreal factor = ScaleFactor();
-        const Cells set { { 0, 0 }, { 2, 3 }, { 5, 7 } };
-        const int status = RunEditorWith({
+        const CellList clicks { { 0, 0 }, { 2, 3 }, { 5, 7 } };
+        const QString set = CellsWith(clicks);
+        RunEditorWith({
             [=] {
                 for (int glyph = 0; glyph < 8; ++glyph)
-                    for (const QPoint cell : set)
+                    for (const QPoint cell : clicks)
                         ClickAt(CanvasOf(glyph), CellCentre(cell));
             },
             [=] {
@@ -241,7 +227,6 @@ private slots:
                 }
             },
         });
-        QCOMPARE(status, 0);
     }
 
     // A press on cell (1, 1) of glyph 0 and its release, both between logical
@@ -251,23 +236,26 @@ private slots:
     {
         QTest::addColumn<QPointF>("release");
         QTest::addColumn<QString>("code"); // what the field then holds: " " when no click came
-        QTest::addColumn<Cells>("set");
-        QTest::newRow("x -0.5 is outside") << QPointF(-0.5, 30.5) << " " << Cells {};
-        QTest::newRow("y -0.5 is outside") << QPointF(30.5, -0.5) << " " << Cells {};
-        QTest::newRow("x -0.25 is outside") << QPointF(-0.25, 30.25) << " " << Cells {};
-        QTest::newRow("x 0.5 is column 0") << QPointF(0.5, 30.5) << "&H020000000000" << Cells { { 0, 1 } };
-        QTest::newRow("y 0.25 is row 0") << QPointF(30.25, 0.25) << "&H000100000000" << Cells { { 1, 0 } };
+        QTest::addColumn<QString>("set");
+        QTest::newRow("x -0.5 is outside") << QPointF(-0.5, 30.5) << " " << ClearCells();
+        QTest::newRow("y -0.5 is outside") << QPointF(30.5, -0.5) << " " << ClearCells();
+        QTest::newRow("x -0.25 is outside") << QPointF(-0.25, 30.25) << " " << ClearCells();
+        QTest::newRow("x 0.5 is column 0")
+            << QPointF(0.5, 30.5) << "&H020000000000" << CellsWith({ { 0, 1 } });
+        QTest::newRow("y 0.25 is row 0")
+            << QPointF(30.25, 0.25) << "&H000100000000" << CellsWith({ { 1, 0 } });
         QTest::newRow("x 19.75 is still column 0")
-            << QPointF(19.75, 30.5) << "&H020000000000" << Cells { { 0, 1 } };
-        QTest::newRow("x 121.5 is the spare column") << QPointF(121.5, 30.5) << "&H000000000000" << Cells {};
-        QTest::newRow("x 122.25 is outside") << QPointF(122.25, 30.5) << " " << Cells {};
+            << QPointF(19.75, 30.5) << "&H020000000000" << CellsWith({ { 0, 1 } });
+        QTest::newRow("x 121.5 is the spare column")
+            << QPointF(121.5, 30.5) << "&H000000000000" << ClearCells();
+        QTest::newRow("x 122.25 is outside") << QPointF(122.25, 30.5) << " " << ClearCells();
     }
 
     void releaseBetweenPixels()
     {
         QFETCH(QPointF, release);
         QFETCH(QString, code);
-        QFETCH(Cells, set);
+        QFETCH(QString, set);
         RunEditorWith({
             [=] {
                 const QPointF press(30.5, 30.5);

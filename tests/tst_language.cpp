@@ -2,12 +2,12 @@
 // The program speaks the user's language: its own words for assistive technology,
 // and Qt's in the fields' context menu, whose Paste still upper-cases.
 #include "editor_driver.h"
+#include "layout_reference.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QMenu>
 #include <QTest>
 
 namespace {
@@ -38,16 +38,11 @@ Words WordsOf(const QString& locale)
     return english;
 }
 
-QString PlainEntry(const QAction* action)
-{
-    return action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
-}
-
 // Runs the editor and checks its words against the expected ones; then pastes
 // "&h0f" with a line end through the context menu's entry of that language.
 void VerifyWords(const Words& words)
 {
-    const int status = RunEditorWith({
+    RunEditorWith({
         [=] {
             QCOMPARE(EditorWidget(2)->accessibleName(), words.canvasName);
             QCOMPARE(EditorWidget(17)->accessibleName(), words.fieldName);
@@ -57,26 +52,20 @@ void VerifyWords(const Words& words)
                 qPrintable(EditorWidget(10)->accessibleDescription()));
             QCOMPARE(EditorWidget(1)->windowTitle(), QStringLiteral("Dotwright"));
             QGuiApplication::clipboard()->setText(QStringLiteral("&h0f\r\n"));
-            ClickAt(15, { 60, 12 });
+            ClickAt(15, FieldCentre);
             PressKey(Qt::Key_A, Qt::ControlModifier);
-            ClickAt(15, { 60, 12 }, Qt::RightButton);
+            ClickAt(15, FieldCentre, Qt::RightButton);
         },
         [=] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            QVERIFY(menu);
             QStringList entries;
-            QAction* paste = nullptr;
-            for (QAction* action : menu->actions()) {
-                entries << PlainEntry(action);
-                if (PlainEntry(action) == words.paste)
-                    paste = action;
-            }
+            for (const QAction* entry : MenuEntries())
+                entries << PlainText(entry);
+            QAction* paste = MenuEntry(words.paste);
             QVERIFY2(paste && paste->isEnabled(), qPrintable(entries.join(QLatin1String(", "))));
-            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+            ClickMenuEntry(paste);
         },
         [] { QCOMPARE(FieldString(5), QStringLiteral("&H0F")); },
     });
-    QCOMPARE(status, 0);
 }
 
 } // namespace

@@ -29,7 +29,7 @@ class TestWindow : public QObject {
 private slots:
     void windowIsFixedTitledAndCentred()
     {
-        const int status = RunEditorWith({ [] {
+        RunEditorWith({ [] {
             QWidget* window = EditorWidget(EditorWindowNumber);
             QVERIFY(window && window->isWindow() && window->isVisible());
             QCOMPARE(window->windowTitle(), QStringLiteral("Dotwright"));
@@ -52,7 +52,6 @@ private slots:
             QCOMPARE(frame.top(),
                 screen.top() + (screen.height() - std::min(frame.height(), screen.height())) / 2);
         } });
-        QCOMPARE(status, 0);
     }
 
     // The icon built into the program is the one drawn, pixel for pixel.
@@ -124,7 +123,7 @@ private slots:
             [] { QCOMPARE(FocusedNumber(), 0); },
             [=] {
                 if (start)
-                    ClickAt(start, { 60, 12 });
+                    ClickAt(start, FieldCentre);
             },
             [=] {
                 QCOMPARE(FocusedNumber(), start);
@@ -232,16 +231,15 @@ private slots:
     {
         int stepsRun = 0;
         // The close ends the loop before the next step.
-        const int status = RunEditorWith({
-                                             [&stepsRun] {
-                                                 ++stepsRun;
-                                                 // The program, not the window, decides.
-                                                 QVERIFY(EditorWidget(EditorWindowNumber)->close() == false);
-                                             },
-                                             [&stepsRun] { ++stepsRun; },
-                                         },
+        RunEditorWith({
+                          [&stepsRun] {
+                              ++stepsRun;
+                              // The program, not the window, decides.
+                              QVERIFY(EditorWidget(EditorWindowNumber)->close() == false);
+                          },
+                          [&stepsRun] { ++stepsRun; },
+                      },
             { .status = 0, .stepsRun = 1 });
-        QCOMPARE(status, 0);
         QCOMPARE(stepsRun, 1);
         QCOMPARE(EditorWidget(EditorWindowNumber), nullptr); // and the window is gone
     }

@@ -37,26 +37,21 @@ if [[ -z $mode ]]; then
     exec dbus-run-session -- bash "${BASH_SOURCE[0]}" "$program" --on-own-bus
 fi
 
-# shellcheck source=../e2e/xsession.sh
-source "$here/../e2e/xsession.sh"
+# shellcheck source=../harness/harness.sh
+source "$here/../harness/harness.sh"
 
-xsession_program "$program"
 missing=
 [[ -x /usr/libexec/at-spi-bus-launcher ]] || missing+=" at-spi2-core"
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || missing+=" python3-pyatspi"
-xsession_require xdotool dbus-send
-[[ $mode != --display-bus ]] || xsession_require dbus-launch
-
-xsession_work atspi
+[[ $mode != --display-bus ]] || xsession_missing dbus-launch
+xsession_begin atspi "$program" xdotool dbus-send
 # The accessibility bus keeps its settings out of the caller's home.
 export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 if ! xsession_start "$work/x"; then
-    fail "the X session starts"
-    summary
-    exit 1
+    xsession_give_up "the X session starts"
 fi
 
 reader_bus=${DBUS_SESSION_BUS_ADDRESS:-}
@@ -70,9 +65,7 @@ if [[ $mode == --display-bus ]]; then
         unset DBUS_SESSION_BUS_ADDRESS # the program is not told it
         pass "the display's session bus is launched for the reader"
     else
-        fail "the display's session bus is launched for the reader (log: $(head -c 300 "$work/launch.log"))"
-        summary
-        exit 1
+        xsession_give_up "the display's session bus is launched for the reader (log: $(head -c 300 "$work/launch.log"))"
     fi
 fi
 
@@ -83,17 +76,13 @@ if DBUS_SESSION_BUS_ADDRESS=$reader_bus dbus-send --session --print-reply --dest
     variant:boolean:true >"$work/enable.log" 2>&1; then
     pass "the session's accessibility bus is there, and accessibility is on"
 else
-    fail "the session's accessibility bus is there (log: $(head -c 300 "$work/enable.log"))"
-    summary
-    exit 1
+    xsession_give_up "the session's accessibility bus is there (log: $(head -c 300 "$work/enable.log"))"
 fi
 
 xsession_launch "$program" "$work/out" "$work/err"
 app=$XSESSION_LAUNCHED
 if ! xsession_find_window '^Dotwright$' 15; then
-    fail "the window appears (stderr: $(head -c 300 "$work/err"))"
-    summary
-    exit 1
+    xsession_give_up "the window appears (stderr: $(head -c 300 "$work/err"))"
 fi
 window=$XSESSION_WINDOW
 
@@ -106,6 +95,6 @@ while read -r line; do
 done <"$work/read.log"
 grep -q "^PASS: typing reaches" "$work/read.log" || fail "the reader ran to its end: $(tail -n 3 "$work/read.log" | tr '\n' '|')"
 
-((failed > 0)) && echo "logs: $work"
+finished=1
 summary
 ((failed == 0))

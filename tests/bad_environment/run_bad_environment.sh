@@ -18,8 +18,8 @@
 set -u
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=../e2e/xsession.sh
-source "$here/../e2e/xsession.sh"
+# shellcheck source=../harness/harness.sh
+source "$here/../harness/harness.sh"
 
 xsession_program "${1:-}"
 probe=${2:-}
@@ -32,38 +32,10 @@ XSESSION_START_SECONDS=30
 start_wait=60 # seconds for the window to show up
 end_wait=30   # seconds for the program to end once the display has gone
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-badenv.XXXXXX")
-cleanup() {
-    xsession_stop
-    ((failed == 0)) && rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
+xsession_work badenv
 
 cannot_open="cannot open the window"
 lost_display="lost the connection to the display"
-
-# Judges one ended run: its name, the line's kind ($cannot_open or $lost_display),
-# status, stdout file and stderr file.
-judge() {
-    local what=$1 kind=$2 status=$3 out=$4 err=$5 lines line
-    lines=$(wc -l <"$err")
-    line=$(head -n 1 "$err")
-    if ((status > 128)); then
-        fail "$what: the program ends by itself, not by signal $((status - 128))"
-    elif ((status != 1)); then
-        fail "$what: the program ends with status 1 (status $status)"
-    elif [[ -s $out ]]; then
-        fail "$what: nothing on stdout (seen: $(head -c 200 "$out"))"
-    elif [[ $lines != 1 || $(tail -c 1 "$err" | od -An -tx1) != *0a ]]; then
-        fail "$what: exactly one line on stderr (seen $lines lines: $(head -c 400 "$err" | tr '\n' '|'))"
-    elif [[ ${line#"dotwright: $kind: "} == "$line" || ! ${line#"dotwright: $kind: "} =~ ^[^[:space:]] ]]; then
-        fail "$what: the line is \"dotwright: $kind: <reason>\" (seen: $line)"
-    else
-        pass "$what: status 1, one line: $line"
-    fi
-}
 
 # Where no window can be opened at start. Arguments: name, then env arguments.
 no_window_case() {
@@ -75,7 +47,7 @@ no_window_case() {
         fail "$what: the program ends within $end_wait s (it hung)"
         return
     fi
-    judge "$what" "$cannot_open" "$status" "$out" "$err"
+    xsession_judge_one_line "$what" "$cannot_open" "$status" "$out" "$err"
 }
 
 # The window manager has framed the window: it is managed.
@@ -110,14 +82,8 @@ run_display_gone_case() {
 
     xsession_launch "$program" "$dir/out" "$dir/err" </dev/null
     app=$XSESSION_LAUNCHED
-    XSESSION_WINDOW=
-    xsession_wait_for "$start_wait" xsession_ready_or_gone "$app" xsession_visible_window '^Dotwright$'
-    if [[ -z $XSESSION_WINDOW ]]; then
-        if xsession_gone "$app"; then
-            fail "$what: the window appears on $DISPLAY (the program ended first: $(head -c 400 "$dir/err"))"
-        else
-            fail "$what: the window appears on $DISPLAY within $start_wait s"
-        fi
+    if ! xsession_await_window "$app" "$start_wait"; then
+        fail "$what: the window appears on $DISPLAY $XSESSION_WHY: $(head -c 400 "$dir/err")"
         return
     fi
     if [[ $with_wm == wm ]] && ! xsession_wait_for "$start_wait" framed "$XSESSION_WINDOW"; then
@@ -148,7 +114,7 @@ run_display_gone_case() {
     fi
     wait "$app"
     status=$?
-    judge "$what" "$lost_display" "$status" "$dir/out" "$dir/err"
+    xsession_judge_one_line "$what" "$lost_display" "$status" "$dir/out" "$dir/err"
 }
 
 no_window_case "without a display" no-display
@@ -166,7 +132,7 @@ wayland_case() {
         fail "$what: the message ends the program (it went by)"
         return
     fi
-    judge "$what" "$kind" "$status" "$out" "$err"
+    xsession_judge_one_line "$what" "$kind" "$status" "$out" "$err"
 }
 
 if [[ -z $probe || ! -x $probe ]]; then
@@ -183,10 +149,7 @@ else
 fi
 
 missing=
-for tool in Xvfb xdotool xprop openbox import; do
-    command -v "$tool" >/dev/null || missing+=" $tool"
-done
-if [[ -n $missing ]]; then
+if ! xsession_missing Xvfb xdotool xprop openbox import; then
     fail "the display cases need:$missing"
 else
     display_gone_case "the X server ends (TERM) under the window" term TERM none idle

@@ -12,85 +12,26 @@
 set -u
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=xsession.sh
-source "$here/xsession.sh"
-# shellcheck source=layout.sh
-source "$here/layout.sh"
-
-xsession_program "${1:-}"
-xsession_require Xvfb openbox xdotool xclip xprop xwininfo setxkbmap import convert timeout cmp
-
-xsession_work_to_end paste
-
-# Another program owns the clipboard or the selection ($1) with exactly the bytes
-# of $2, and keeps serving them in the background until someone else takes it.
-offer() {
-    printf '%b' "$2" | timeout 60 xclip -selection "$1" -quiet >/dev/null 2>&1 &
-    xsession_track "$!"
-    xsession_wait_for 5 selection_is "$1" "$2"
-}
-
-selection_is() {
-    timeout 2 xclip -o -selection "$1" >"$work/selection" 2>/dev/null || return 1
-    printf '%b' "$2" | cmp -s - "$work/selection"
-}
-
-# The exact text of a glyph's field, copied out through the clipboard; sets $seen.
-field_holds() {
-    local glyph=$1 want=$2
-    # An empty field copies nothing: what the clipboard held before must not pass for it.
-    offer clipboard '(nothing was copied)'
-    click_field "$glyph"
-    timeout 5 xdotool key --clearmodifiers ctrl+a ctrl+c
-    if xsession_wait_for 5 selection_is clipboard "$want"; then
-        return 0
-    fi
-    seen=$(od -An -c "$work/selection" 2>/dev/null | tr -s ' ' | head -c 120)
-    return 1
-}
-
-check_field() {
-    local glyph=$1 want=$2 what=$3
-    seen=
-    if field_holds "$glyph" "$want"; then
-        pass "$what"
-    else
-        fail "$what (the field holds:$seen)"
-    fi
-}
+# shellcheck source=../harness/harness.sh
+source "$here/../harness/harness.sh"
+xsession_begin paste "${1:-}" Xvfb openbox xdotool xclip xprop xwininfo setxkbmap import convert timeout cmp
 
 # The glyph's 48 squares on screen are those of the six column bytes given.
-glyph_shown() {
-    local glyph=$1 expect=$work/glyph$1.expect
-    shift
+check_glyph() {
+    local what=$1 glyph=$2 expect=$work/glyph$2.expect
+    shift 2
     rm -f "$expect"
     expect_glyph "$expect" "$glyph" "$@"
-    # The window may still be moving to the centre of the screen: where it is now.
-    xsession_geometry "$LAYOUT_WINDOW" && xsession_screenshot "$work/shot.png" && xsession_client_pixels "$work/shot.png" "$work/client.ppm" \
-        && xsession_check_pixels "$work/client.ppm" "$expect" "$expect.diff"
+    xsession_expect_shown 5 "$work/shot.png" "$expect" "$what"
 }
-
-check_glyph() {
-    local what=$1
-    shift
-    if xsession_wait_for 5 glyph_shown "$@"; then
-        pass "$what"
-    else
-        fail "$what"
-        sed -n '1,4s/^/      /p' "$work/glyph$1.expect.diff"
-    fi
-}
-
 
 # Starts the program in the locale $1; false when its window does not appear.
 start_program() {
     LANG=$1 LC_ALL='' LC_MESSAGES='' LANGUAGE='' \
         xsession_launch "$program" "$work/program-$1.out" "$work/program-$1.err"
     app=$XSESSION_LAUNCHED
-    XSESSION_WINDOW=''
-    xsession_wait_for 10 xsession_ready_or_gone "$app" xsession_visible_window '^Dotwright$'
-    if [[ -z $XSESSION_WINDOW ]]; then
-        fail "with LANG=$1 a window titled \"Dotwright\" appears"
+    if ! xsession_await_window "$app" 10; then
+        fail "with LANG=$1 a window titled \"Dotwright\" appears $XSESSION_WHY"
         return 1
     fi
     LAYOUT_WINDOW=$XSESSION_WINDOW
@@ -111,7 +52,7 @@ menu_paste() {
     local glyph=$1 key=$2
     click_field "$glyph"
     timeout 5 xdotool key --clearmodifiers ctrl+a
-    click_client $(($(canvas_x "$glyph") + 60)) $(($(field_y "$glyph") + 12)) 3
+    click_field "$glyph" 3
     if ! xsession_wait_for 5 menu_shown; then
         fail "a right click on field $glyph opens its context menu"
         return
@@ -120,38 +61,36 @@ menu_paste() {
 }
 
 if ! xsession_start "$work/x"; then
-    fail "Xvfb and openbox start on a free display"
-    summary
-    exit 1
+    xsession_give_up "Xvfb and openbox start on a free display"
 fi
 
 if start_program C; then
     # A terminal's line, with its line end, by Ctrl+V over the start-up text.
-    offer clipboard '456789ab 00000123\n'
+    xsession_offer clipboard '456789ab 00000123\n'
     click_field 0
     timeout 5 xdotool key --clearmodifiers ctrl+a ctrl+v
-    check_field 0 '456789AB 00000123' \
+    xsession_check_field 0 '456789AB 00000123' \
         "a split form copied with its line end and pasted by Ctrl+V is held without the line end"
     check_glyph "glyph 0 then shows the glyph of that split form, columns 01 23 45 67 89 AB" 0 01 23 45 67 89 AB
 
     # A line of another system's text, CR LF, in the selection, by a middle click
     # behind the start-up space.
-    offer primary '&h7e8181817e00\r\nsecond line\r\n'
-    click_client $(($(canvas_x 1) + 100)) $(($(field_y 1) + 12)) 2
-    check_field 1 ' &H7E8181817E00' \
+    xsession_offer primary '&h7e8181817e00\r\nsecond line\r\n'
+    click_client $(($(canvas_x 1) + 100)) $(($(field_y 1) + LAYOUT_FIELD_H / 2)) 2
+    xsession_check_field 1 ' &H7E8181817E00' \
         "the selection's first line, CR LF cut off, upper-cased, by a middle click"
     check_glyph "glyph 1 then shows 7E 81 81 81 7E 00" 1 7E 81 81 81 7E 00
 
     # A tab inside the text stays.
-    offer clipboard '&h0f\t1\n'
+    xsession_offer clipboard '&h0f\t1\n'
     click_field 2
     timeout 5 xdotool key --clearmodifiers ctrl+a ctrl+v
-    check_field 2 '&H0F\t1' "a tab inside the pasted text stays, the line end goes"
+    xsession_check_field 2 '&H0F\t1' "a tab inside the pasted text stays, the line end goes"
 
     # The context menu's Paste, by its English accelerator.
-    offer clipboard '&hf0\n'
+    xsession_offer clipboard '&hf0\n'
     menu_paste 3 p
-    check_field 3 '&HF0' "in English the context menu's Paste (P) pastes upper-cased, without the line end"
+    xsession_check_field 3 '&HF0' "in English the context menu's Paste (P) pastes upper-cased, without the line end"
     check_glyph "glyph 3 then shows F0 00 00 00 00 00" 3 F0 00 00 00 00 00
     close_program C
 fi
@@ -163,9 +102,9 @@ if ! timeout 5 setxkbmap -layout de; then
 fi
 if start_program de_DE.UTF-8; then
     # Qt's German menu has "Einf&ügen": its accelerator is ü.
-    offer clipboard '&h3c\r\n'
+    xsession_offer clipboard '&h3c\r\n'
     menu_paste 4 udiaeresis
-    check_field 4 '&H3C' "in German the context menu's Einfügen (Ü) pastes upper-cased, without the line end"
+    xsession_check_field 4 '&H3C' "in German the context menu's Einfügen (Ü) pastes upper-cased, without the line end"
     check_glyph "glyph 4 then shows 3C 00 00 00 00 00" 4 3C 00 00 00 00 00
     close_program de_DE.UTF-8
 fi

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # End-to-end test of the real program: it runs dotwright under a private virtual
 # X server with a window manager, works it only through the X server (pointer,
-# keyboard, clipboard, screenshots), closes it through the window manager, and
-# then starts it where no window can be opened.
+# keyboard, clipboard, screenshots) and closes it through the window manager.
+# Where no window can be opened at all, ../bad_environment/run_bad_environment.sh
+# tells.
 #
 #   bash tests/e2e/run_e2e.sh /path/to/dotwright
 #
@@ -16,65 +17,9 @@
 set -u
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=xsession.sh
-source "$here/xsession.sh"
-# shellcheck source=layout.sh
-source "$here/layout.sh"
-
-xsession_program "${1:-}"
-
-xsession_require Xvfb openbox xdotool xclip xprop xwininfo import convert timeout
-
-xsession_work_to_end e2e
-
-# Checks the client area in the screenshot $1 against the expectations file $2;
-# the differences go to $2.diff.
-shot_check() {
-    local shot=$1 expected=$2
-    if ! xsession_client_pixels "$shot" "$work/client.ppm"; then
-        echo "the screenshot $shot cannot be read" >"$expected.diff"
-        return 1
-    fi
-    xsession_check_pixels "$work/client.ppm" "$expected" "$expected.diff"
-}
-
-# Takes a screenshot into $1, then checks it as shot_check does.
-shot_matches() {
-    if ! xsession_screenshot "$1"; then
-        echo "no screenshot could be taken" >"$2.diff"
-        return 1
-    fi
-    shot_check "$1" "$2"
-}
-
-# PASS or FAIL by the differences that shot_check left for the expectations $1.
-report_shot() {
-    local expected=$1 what=$2
-    if [[ ! -e $expected.diff || -s $expected.diff ]]; then
-        fail "$what"
-        sed -n '1,8s/^/      /p' "$expected.diff" 2>/dev/null
-    else
-        pass "$what"
-    fi
-}
-
-clipboard_is() {
-    clip=$(timeout 2 xclip -o -selection clipboard 2>/dev/null)
-    [[ $clip == "$1" ]]
-}
-
-# Copies a glyph's field through the clipboard and checks it against $2.
-check_field() {
-    local glyph=$1 want=$2 what=$3
-    click_field "$glyph"
-    timeout 5 xdotool key --clearmodifiers ctrl+a ctrl+c
-    clip=
-    if xsession_wait_for 5 clipboard_is "$want"; then
-        pass "$what"
-    else
-        fail "$what (clipboard: \"$clip\")"
-    fi
-}
+# shellcheck source=../harness/harness.sh
+source "$here/../harness/harness.sh"
+xsession_begin e2e "${1:-}" Xvfb openbox xdotool xclip xprop xwininfo import convert timeout cmp
 
 # The frame is centred once left and top match; sets the values for the report.
 frame_centred() {
@@ -97,15 +42,8 @@ window_checks() {
 
     xsession_launch "$program" "$work/program.out" "$work/program.err"
     app=$XSESSION_LAUNCHED
-    XSESSION_WINDOW=''
-    xsession_wait_for 10 xsession_ready_or_gone "$app" xsession_visible_window '^Dotwright$'
-    if [[ -z $XSESSION_WINDOW ]]; then
-        local why="within 10 s"
-        if xsession_gone "$app"; then
-            wait "$app"
-            why="(the program ended first, status $?)"
-        fi
-        fail "a visible window titled \"Dotwright\" appears $why (the window checks are skipped)"
+    if ! xsession_await_window "$app" 10; then
+        fail "a visible window titled \"Dotwright\" appears $XSESSION_WHY (the window checks are skipped)"
         sed -n '1,5s/^/      /p' "$work/program.err"
         return
     fi
@@ -128,10 +66,10 @@ window_checks() {
         fail "the window's geometry and frame extents can be read (the window checks are skipped)"
         return
     fi
-    if ((CLIENT_W == 505 && CLIENT_H == 410)); then
-        pass "the client area is 505 x 410"
+    if ((CLIENT_W == LAYOUT_CLIENT_W && CLIENT_H == LAYOUT_CLIENT_H)); then
+        pass "the client area is $LAYOUT_CLIENT_W x $LAYOUT_CLIENT_H"
     else
-        fail "the client area is 505 x 410 (seen $CLIENT_W x $CLIENT_H)"
+        fail "the client area is $LAYOUT_CLIENT_W x $LAYOUT_CLIENT_H (seen $CLIENT_W x $CLIENT_H)"
     fi
     if [[ -n $centred ]]; then
         pass "the $frame_w x $frame_h frame is centred on the screen at ($left, $top)"
@@ -141,37 +79,34 @@ window_checks() {
 
     # Before any click glyph 3 is empty, with the grid drawn around its squares.
     expect_glyph "$work/start.expect" 3 00 00 00 00 00 00
-    expect_canvas_pixel "$work/start.expect" grid-at-40,70 3 40 70 127
-    xsession_wait_for 5 shot_matches "$work/1-start.png" "$work/start.expect"
-    report_shot "$work/start.expect" "at start glyph 3 shows only its grid: all 48 squares white"
+    expect_canvas_pixel "$work/start.expect" grid-at-40,70 3 40 70 "$LAYOUT_GRID"
+    xsession_expect_shown 5 "$work/1-start.png" "$work/start.expect" "at start glyph 3 shows only its grid: all 48 squares white"
 
     # A click released at (50, 70) on the canvas of glyph 3 sets column 2, row 3.
     click_client $(($(canvas_x 3) + 50)) $(($(canvas_y 3) + 70))
     expect_glyph "$work/click.expect" 3 00 00 08 00 00 00
-    xsession_wait_for 5 shot_matches "$work/2-click.png" "$work/click.expect"
-    report_shot "$work/click.expect" "after a click at (50, 70) on glyph 3, square (2, 3) is black and the other 47 white"
+    xsession_expect_shown 5 "$work/2-click.png" "$work/click.expect" "after a click at (50, 70) on glyph 3, square (2, 3) is black and the other 47 white"
     expect_canvas_pixel "$work/seam.expect" seam-right-of-square 3 59 70 255
-    shot_check "$work/2-click.png" "$work/seam.expect"
-    report_shot "$work/seam.expect" "canvas pixel (59, 70) of glyph 3, right of the square, is white"
-    expect_canvas_pixel "$work/grid.expect" grid-left-of-square 3 40 70 127
-    shot_check "$work/2-click.png" "$work/grid.expect"
-    report_shot "$work/grid.expect" "canvas pixel (40, 70) of glyph 3, the grid line, is grey (127, 127, 127)"
+    xsession_check_shot "$work/2-click.png" "$work/seam.expect"
+    xsession_report_shot "$work/seam.expect" "canvas pixel (59, 70) of glyph 3, right of the square, is white"
+    expect_canvas_pixel "$work/grid.expect" grid-left-of-square 3 40 70 "$LAYOUT_GRID"
+    xsession_check_shot "$work/2-click.png" "$work/grid.expect"
+    xsession_report_shot "$work/grid.expect" "canvas pixel (40, 70) of glyph 3, the grid line, is grey (127, 127, 127)"
 
     # The field of glyph 3 now holds the glyph's code.
-    check_field 3 '&H000008000000' "the field of glyph 3 holds \"&H000008000000\" (copied through the clipboard)"
+    xsession_check_field 3 '&H000008000000' "the field of glyph 3 holds \"&H000008000000\" (copied through the clipboard)"
 
     # A code typed into the field of glyph 5 redraws glyph 5.
     click_field 5
     timeout 5 xdotool key --clearmodifiers ctrl+a
     timeout 10 xdotool type --delay 25 '&H7E8181817E00'
     expect_glyph "$work/typed.expect" 5 7E 81 81 81 7E 00
-    xsession_wait_for 5 shot_matches "$work/3-typed.png" "$work/typed.expect"
-    report_shot "$work/typed.expect" "after typing &H7E8181817E00 into its field, glyph 5 shows exactly those 48 cells"
+    xsession_expect_shown 5 "$work/3-typed.png" "$work/typed.expect" "after typing &H7E8181817E00 into its field, glyph 5 shows exactly those 48 cells"
 
     # A click on the canvas replaces the typed text with the glyph's code: cell
     # (5, 0) adds the lowest bit to the last column.
     click_cell 5 5 0
-    check_field 5 '&H7E8181817E01' "after a click on cell (5, 0) of glyph 5 its field holds \"&H7E8181817E01\""
+    xsession_check_field 5 '&H7E8181817E01' "after a click on cell (5, 0) of glyph 5 its field holds \"&H7E8181817E01\""
 
     # Input that piles up while the program cannot run (a loaded machine, a long
     # paste) is handled as if it had come one action at a time. Paced first, on
@@ -179,7 +114,7 @@ window_checks() {
     click_field 6
     click_cell 6 0 0
     timeout 5 xdotool key --clearmodifiers 5
-    check_field 6 '&H0100000000005' "paced: a click on cell (0, 0) of glyph 6, then 5 typed, leaves \"&H0100000000005\""
+    xsession_check_field 6 '&H0100000000005' "paced: a click on cell (0, 0) of glyph 6, then 5 typed, leaves \"&H0100000000005\""
     # The same on glyph 7 and more behind it, all sent while the program is
     # stopped: the X server queues it, and the program takes it in at once.
     click_field 7
@@ -189,9 +124,8 @@ window_checks() {
     kill -CONT "$app"
     expect_glyph "$work/burst.expect" 7 01 00 00 00 00 00
     expect_glyph "$work/burst.expect" 0 90 00 00 00 00 00
-    xsession_wait_for 5 shot_matches "$work/4-burst.png" "$work/burst.expect"
-    report_shot "$work/burst.expect" "a click, 5, Tab and 9 sent while the program was stopped: glyph 7 shows cell (0, 0), glyph 0 the 9"
-    check_field 7 '&H0100000000005' "the same click and 5 sent while the program was stopped leave \"&H0100000000005\", as paced"
+    xsession_expect_shown 5 "$work/4-burst.png" "$work/burst.expect" "a click, 5, Tab and 9 sent while the program was stopped: glyph 7 shows cell (0, 0), glyph 0 the 9"
+    xsession_check_field 7 '&H0100000000005' "the same click and 5 sent while the program was stopped leave \"&H0100000000005\", as paced"
 
     # The window manager's close command (Alt+F4, which openbox grabs and turns
     # into a close request to the window) ends the program.
@@ -204,31 +138,8 @@ window_checks() {
     fi
 }
 
-# Where no window can be opened the program says so in one line on stderr and
-# ends with status 1; a crash would end it with another status.
-no_window_check() {
-    local what=$1 out=$work/$2.out err=$work/$2.err status lines
-    shift 2
-    timeout 10 env "$@" "$program" >"$out" 2>"$err"
-    status=$?
-    lines=$(wc -l <"$err")
-    if ((status != 1)); then
-        fail "$what: the program ends with status 1 (status $status)"
-    elif [[ -s $out ]]; then
-        fail "$what: nothing on stdout (seen: $(head -c 200 "$out"))"
-    elif ((lines != 1)) || [[ $(tail -c 1 "$err" | od -An -tx1) != *0a ]]; then
-        fail "$what: exactly one line on stderr (seen $lines lines: $(head -c 300 "$err" | tr "\n" "|"))"
-    elif [[ $(head -n 1 "$err") != "dotwright: cannot open the window: "* ]]; then
-        fail "$what: stderr starts \"dotwright: cannot open the window: \" (seen: $(head -n 1 "$err"))"
-    else
-        pass "$what: status 1, stdout empty, one line: $(head -n 1 "$err")"
-    fi
-}
-
 started=$SECONDS
 window_checks
-no_window_check "without a display" no-display -u DISPLAY -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY
-no_window_check "with QT_QPA_PLATFORM=nonsense" nonsense-platform -u WAYLAND_DISPLAY QT_QPA_PLATFORM=nonsense
 
 echo "ran in $((SECONDS - started)) s"
 ((failed > 0)) && echo "screenshots and logs: $work"

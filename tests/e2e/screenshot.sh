@@ -16,10 +16,8 @@ set -u
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 top=$(cd "$here/../.." && pwd)
-# shellcheck source=xsession.sh
-source "$here/xsession.sh"
-# shellcheck source=layout.sh
-source "$here/layout.sh"
+# shellcheck source=../harness/harness.sh
+source "$here/../harness/harness.sh"
 
 folder=${1:-$top/docs}
 program=${2:-$top/build/dotwright}
@@ -31,14 +29,10 @@ die() {
 
 [[ -x $program ]] || die "no program at $program (build it first)"
 program=$(realpath "$program")
-for tool in Xvfb openbox xdotool xprop xwininfo import convert timeout; do
-    command -v "$tool" >/dev/null || die "the tool '$tool' is needed"
-done
+missing=
+xsession_missing Xvfb openbox xdotool xprop xwininfo import convert timeout || die "these tools are needed:$missing"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-shot.XXXXXX")
-trap 'xsession_stop; rm -rf "$work"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
+xsession_work shot
 
 # Room for the window at twice its size with its frame.
 XSESSION_SCREEN_WIDTH=1280

@@ -9,13 +9,10 @@
 set -u
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=xsession.sh
-source "$here/xsession.sh"
+# shellcheck source=../harness/harness.sh
+source "$here/../harness/harness.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-x11.XXXXXX")
-trap 'xsession_stop; rm -rf "$work"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
+xsession_work x11
 
 if ! xsession_start "$work/x"; then
     cat "$work"/x/*.log >&2 2>/dev/null

@@ -11,6 +11,10 @@
 # into /usr; exits 77 (skipped) otherwise.
 set -euo pipefail
 
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../harness/harness.sh
+source "$here/../harness/harness.sh"
+
 build=$(cd "$1" && pwd) id=$2 version=$3 sizes=$4
 skipped=77
 work=$build/tests/package-test
@@ -19,17 +23,6 @@ say() { echo "package: $*"; }
 die() {
     echo "FAIL: $*"
     exit 1
-}
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-    local tenths=$1
-    shift
-    for ((i = 0; i < tenths; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    "$@"
 }
 
 if [ "${DOTWRIGHT_INSTALL_PACKAGE:-}" != yes ]; then
@@ -64,15 +57,10 @@ for file in "${installed_files[@]}"; do
     expected[$file]=1
 done
 
-xvfb='' wm='' app='' we_installed=''
+we_installed=''
 cleanup() {
     local status=$?
-    for pid in $app $wm $xvfb; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in $app $wm $xvfb; do
-        wait "$pid" 2>/dev/null || true
-    done
+    xsession_stop
     if [ -n "$we_installed" ] && is_installed; then
         DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq dotwright >/dev/null 2>&1 || true
     fi
@@ -82,7 +70,7 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 rm -rf "$work"
-mkdir -p "$work/config"
+mkdir -p "$work"
 
 # 1. Build the package, beside the build's own so that `make package` is untouched.
 say "building the package"
@@ -135,42 +123,15 @@ done <<<"$listed"
 
 # 3. Start the installed program on a display of its own, with a window manager.
 say "starting /usr/bin/dotwright"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-wait_for 100 test -s "$work/display" || die "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
-# Ready once openbox has run its start-up command: a window mapped before that
-# may never be managed (xsession_start_wm in tests/e2e/xsession.sh tells why).
-rm -f "$work/openbox-ready"
-XDG_CONFIG_HOME=$work/config openbox --sm-disable --startup "touch ${work@Q}/openbox-ready" \
-    >"$work/openbox.log" 2>&1 &
-wm=$!
-wait_for 100 test -e "$work/openbox-ready" || die "openbox did not take over the display"
-# xdotool's first key changes the keyboard mapping, and openbox then grabs its keys
-# anew: that first key goes out now, not as the Alt+F4 below (xsession_settle_keyboard
-# in tests/e2e/xsession.sh tells more).
-xdotool key shift
-
-env -u QT_SCALE_FACTOR QT_QPA_PLATFORM=xcb /usr/bin/dotwright >"$work/dotwright.log" 2>&1 &
-app=$!
-find_window() {
-    window=$(xdotool search --all --onlyvisible --pid "$app" --name '^Dotwright$' 2>/dev/null | head -n1)
-    [ -n "$window" ] || { kill -0 "$app" 2>/dev/null || die "dotwright ended before it showed a window"; false; }
-}
-wait_for 200 find_window || die "no window titled Dotwright appeared"
-[ "$(xdotool getwindowname "$window")" = Dotwright ] || die "the window is titled '$(xdotool getwindowname "$window")'"
+xsession_start "$work/x" || die "Xvfb and openbox did not start (logs: $work/x)"
+xsession_launch /usr/bin/dotwright "$work/dotwright.out" "$work/dotwright.log"
+app=$XSESSION_LAUNCHED
+xsession_await_window "$app" 20 || die "no window titled Dotwright appeared $XSESSION_WHY"
+window=$XSESSION_WINDOW
 
 # 4. Close it through the window manager: Alt+F4 on the active window.
-xdotool windowactivate "$window" 2>/dev/null || true
-is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; }
-wait_for 100 is_active || die "the window manager did not activate the window"
-xdotool key --clearmodifiers alt+F4
-has_ended() { ! kill -0 "$app" 2>/dev/null; }
-wait_for 100 has_ended || die "dotwright still runs 10 s after Alt+F4"
-status=0
-wait "$app" || status=$?
-app=''
-[ "$status" -eq 0 ] || { cat "$work/dotwright.log"; die "dotwright ended with status $status"; }
+xsession_close_window "$app" "$window" "closing the window through the window manager" 10
+((failed == 0)) || { cat "$work/dotwright.log"; die "dotwright did not end with status 0 after Alt+F4"; }
 say "the window closed and dotwright ended with status 0"
 
 # 5. Remove the package: its files go with it.

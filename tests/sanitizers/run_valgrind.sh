@@ -16,14 +16,12 @@
 set -u
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=../e2e/xsession.sh
-source "$here/../e2e/xsession.sh"
+# shellcheck source=../harness/harness.sh
+source "$here/../harness/harness.sh"
 storm=${1:-}
 program=${2:-}
-work=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-valgrind.XXXXXX")
-trap xsession_stop EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
+xsession_work valgrind
+XSESSION_KEEP=1 # the logs go only once both sessions have passed
 
 result() {
     echo "check-valgrind: $*"
@@ -35,12 +33,11 @@ for file in "$storm" "$program"; do
         exit 1
     fi
 done
-for tool in valgrind Xvfb openbox xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        result "FAIL: $tool is not installed"
-        exit 1
-    fi
-done
+missing=
+if ! xsession_missing valgrind Xvfb openbox xdotool; then
+    result "FAIL: not installed:$missing"
+    exit 1
+fi
 
 # shellcheck disable=SC2054 # the commas belong to option values
 memcheck=(valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect
@@ -72,41 +69,36 @@ else
         >"$work/program.out" 2>"$work/program.err" &
     app=$!
     xsession_track "$app"
-    active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; }
     window=
     if xsession_find_window '^Dotwright$' 120; then
         window=$XSESSION_WINDOW
     fi
-    if [[ -z $window ]] || ! xsession_wait_for 30 active; then
+    if [[ -z $window ]] || ! xsession_wait_for 30 xsession_active "$window"; then
         session_fault="the window did not appear and become active within 150 s"
     fi
 fi
 if [[ -z $session_fault ]]; then
-    # Canvas k's left edge, and its top for the upper or lower line, in the client area.
-    left() { echo $((10 + $1 % 4 * 122)); }
-    top() { if (($1 < 4)); then echo 10; else echo 172; fi; }
-    field_top() { if (($1 < 4)); then echo 357; else echo 392; fi; }
     steps=()
     for ((i = 0; i < 160; i++)); do # clicks on cells, grid lines, seams and the spare margin
-        g=$((i % 8)) x=$((i * 37 % 122)) y=$((i * 53 % 162))
-        ((i % 9 == 0)) && x=$((120 + i % 2))
-        ((i % 11 == 0)) && y=$((160 + i % 2))
-        steps+=(mousemove --window "$window" $(($(left $g) + x)) $(($(top $g) + y)) click 1)
+        g=$((i % 8)) x=$((i * 37 % LAYOUT_CANVAS_W)) y=$((i * 53 % LAYOUT_CANVAS_H))
+        ((i % 9 == 0)) && x=$((LAYOUT_CANVAS_W - 2 + i % 2))
+        ((i % 11 == 0)) && y=$((LAYOUT_CANVAS_H - 2 + i % 2))
+        steps+=(mousemove --window "$window" $(($(canvas_x $g) + x)) $(($(canvas_y $g) + y)) click 1)
     done
     for ((i = 0; i < 24; i++)); do # double clicks, right clicks and right double clicks
         g=$((i % 8))
-        steps+=(mousemove --window "$window" $(($(left $g) + 15 + i * 4)) $(($(top $g) + 25 + i * 5)))
+        steps+=(mousemove --window "$window" $(($(canvas_x $g) + 15 + i * 4)) $(($(canvas_y $g) + 25 + i * 5)))
         steps+=(click --repeat 2 --delay 40 1 click 3 click --repeat 2 --delay 40 3)
     done
     for ((i = 0; i < 24; i++)); do # drags within a canvas, onto another, and out of the window
         g=$((i % 8)) h=$(((i + 3) % 8))
-        steps+=(mousemove --window "$window" $(($(left $g) + 30)) $(($(top $g) + 30)) mousedown 1)
-        steps+=(mousemove --window "$window" $(($(left $h) + 50 + i)) $(($(top $h) + 70)))
+        steps+=(mousemove --window "$window" $(($(canvas_x $g) + 30)) $(($(canvas_y $g) + 30)) mousedown 1)
+        steps+=(mousemove --window "$window" $(($(canvas_x $h) + 50 + i)) $(($(canvas_y $h) + 70)))
         ((i % 3 == 0)) && steps+=(mousemove --window "$window" 600 -30)
         steps+=(mouseup 1)
     done
     for ((g = 0; g < 8; g++)); do # typing, deleting, cutting and pasting in every field
-        steps+=(mousemove --window "$window" $(($(left $g) + 60)) "$(field_top $g)" click 1)
+        steps+=(mousemove --window "$window" $(field_centre $g) click 1)
         steps+=(type --delay 4 "&H0123456789ab")
         steps+=(key --delay 4 BackSpace BackSpace Left Delete Home ctrl+a ctrl+x ctrl+v ctrl+v)
         steps+=(type --delay 4 " 4567 89AB 0000 &H\\")
@@ -119,8 +111,7 @@ if [[ -z $session_fault ]]; then
     if command -v import >/dev/null && ! xsession_wait_for 120 shows_black; then
         session_fault="no canvas showed a set cell within 120 s of the input"
     fi
-    xsession_wait_for 30 active || xdotool windowactivate --sync "$window" >/dev/null 2>&1
-    xdotool key --clearmodifiers alt+F4
+    xsession_send_close "$window" 30
     if xsession_wait_for 300 xsession_gone "$app"; then
         wait "$app"
         program_status=$?
@@ -139,7 +130,7 @@ faults=()
 [[ -n $session_fault || $program_errors == 0 ]] || faults+=("memcheck errors in the program session")
 [[ -n $session_fault || $program_status == 0 ]] || faults+=("the program ended with status $program_status")
 if ((${#faults[@]} == 0)); then
-    rm -rf "$work"
+    XSESSION_KEEP=
     result "PASS: no invalid reads or writes, no uninitialised values, no lost blocks in either session"
     exit 0
 fi

@@ -12,41 +12,31 @@
 set -u
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=../e2e/xsession.sh
-source "$here/../e2e/xsession.sh"
+# shellcheck source=../harness/harness.sh
+source "$here/../harness/harness.sh"
 screen=("/usr/bin/python3" "$here/screen.py")
-
-xsession_program "${1:-}"
 
 missing=
 plugin=$(find /usr/lib/*/qt6/plugins/platforms -name 'libqwayland-generic.so' 2>/dev/null | head -n 1)
 [[ -n $plugin ]] || missing+=" qt6-wayland"
-xsession_require Xvfb weston xdotool import /usr/bin/python3
-
-xsession_work wayland
+xsession_begin wayland "${1:-}" Xvfb weston xdotool import /usr/bin/python3
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/config"
 # No panel, so that nothing but the program's window shows grey grid lines.
 printf '[core]\nidle-time=0\n[shell]\npanel-position=none\n[input-method]\npath=/bin/true\n' >"$work/config/weston.ini"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xsession_track $!
-if ! xsession_wait_for 10 xsession_display_ready "$work/display"; then
-    fail "Xvfb starts (log: $work/xvfb.log)"
-    summary
-    exit 1
+# The X screen is larger than weston's window on it, so that the pointer can leave that window.
+XSESSION_SCREEN_WIDTH=1280 XSESSION_SCREEN_HEIGHT=1024
+if ! xsession_start_server "$work/x"; then
+    xsession_give_up "Xvfb starts (log: $work/x/xvfb.log)"
 fi
-DISPLAY=":$(head -n 1 "$work/display")"
-export DISPLAY
 socket=dotwright-wayland-$$
 XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config \
     weston --backend=x11-backend.so --socket="$socket" --width=1024 --height=768 >"$work/weston.log" 2>&1 &
 weston=$!
 xsession_track "$weston"
 if ! xsession_wait_for 10 test -S "$work/runtime/$socket"; then
-    fail "weston starts (log: $work/weston.log)"
-    summary
-    exit 1
+    xsession_give_up "weston starts (log: $work/weston.log)"
 fi
 
 shot() { import -window root -depth 8 ppm:- >"$work/shot.ppm" 2>/dev/null; }
@@ -73,8 +63,8 @@ point_at() {
 # each side, with its buttons' centres 15 pixels from its top and 17 (close)
 # and 40 (maximise) pixels from its right edge.
 title_y() { echo $((Y - 15)); }
-close_x() { echo $((X + 505 + 3 - 17)); }
-maximise_x() { echo $((X + 505 + 3 - 40)); }
+close_x() { echo $((X + LAYOUT_CLIENT_W + 3 - 17)); }
+maximise_x() { echo $((X + LAYOUT_CLIENT_W + 3 - 40)); }
 
 # Under AddressSanitizer the leak check unwinds every allocation in full: the fast
 # unwinder stops inside the graphics driver, whose leaks are then nameless.
@@ -88,9 +78,7 @@ xsession_track "$app"
 if xsession_wait_for 15 locate && alive; then
     pass "the window shows its grids on weston, client area at ($X, $Y)"
 else
-    fail "the window shows its grids on weston (stderr: $(head -c 300 "$work/err"))"
-    summary
-    exit 1
+    xsession_give_up "the window shows its grids on weston (stderr: $(head -c 300 "$work/err"))"
 fi
 pointer_away
 if xsession_wait_for 5 canvases_show; then
@@ -101,7 +89,8 @@ fi
 
 # Glyph 2, column 1, row 3: its code is 08 in column 1.
 code=000800000000
-point_at $((X + 254 + 30)) $((Y + 10 + 70)) && xdotool click 1
+read -r cell_x cell_y <<<"$(cell_centre 2 1 3)"
+point_at $((X + cell_x)) $((Y + cell_y)) && xdotool click 1
 pointer_away
 if xsession_wait_for 5 canvases_show 2="$code"; then
     pass "a click sets the cell under the pointer, and only it"
@@ -182,6 +171,6 @@ no_plugin_case "without the Wayland plugin, WAYLAND_DISPLAY only"
 no_plugin_case "without the Wayland plugin, XDG_SESSION_TYPE=wayland" XDG_SESSION_TYPE=wayland
 no_plugin_case "without the Wayland plugin, QT_QPA_PLATFORM=wayland" QT_QPA_PLATFORM=wayland
 
-((failed > 0)) && echo "logs: $work"
+finished=1
 summary
 ((failed == 0))

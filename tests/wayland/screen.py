@@ -11,9 +11,11 @@ the program only from the outside.
 
 SHOT is a binary PPM (P6), as ImageMagick's `import -window root ppm:-` writes.
 """
+import os
 import sys
 
-GRID, INK, PAPER = (127, 127, 127), (0, 0, 0), (255, 255, 255)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+from layout import CANVAS_SIZE, COLUMNS, GLYPHS, GRID, PAPER, canvas_origin, expected_pixel  # noqa: E402
 
 
 def read_ppm(path):
@@ -46,50 +48,39 @@ class Shot:
         return tuple(self.data[at : at + 3])
 
 
-def canvas_origin(glyph, x, y):
-    return x + 10 + glyph % 4 * 122, y + (10 if glyph < 4 else 172)
-
-
 def locate(shot):
     # The top grid line of the upper canvases: four runs of 121 grey pixels, each
     # followed by the canvas's white last column. The first such place, scanning
-    # down the screen, is canvas 0's top-left pixel, at (10, 10) in the client area.
+    # down the screen, is canvas 0's top-left pixel, whose place in the client
+    # area is canvas_origin(0).
+    width = CANVAS_SIZE[0]
+    left, top = canvas_origin(0)
     for y in range(shot.height):
         x = 0
-        while x + 488 <= shot.width:
+        while x + 4 * width <= shot.width:
             if shot.pixel(x, y) != GRID:
                 x += 1
                 continue
             if all(
-                all(shot.pixel(x + 122 * k + i, y) == GRID for i in range(121))
-                and shot.pixel(x + 122 * k + 121, y) == PAPER
+                all(shot.pixel(x + width * k + i, y) == GRID for i in range(width - 1))
+                and shot.pixel(x + width * k + width - 1, y) == PAPER
                 for k in range(4)
             ):
-                return x - 10, y - 10
+                return x - left, y - top
             x += 1
     return None
 
 
-def expected(column_bytes, cx, cy):
-    if cx <= 120 and cy <= 160 and (cx % 20 == 0 or cy % 20 == 0):
-        return GRID
-    # A set cell's square is 18 x 18, one white pixel short of the next grid line.
-    inside = 1 <= cx % 20 <= 18 and 1 <= cy % 20 <= 18
-    if inside and cx < 120 and cy < 160 and column_bytes[cx // 20] >> (cy // 20) & 1:
-        return INK
-    return PAPER
-
-
 def check_canvases(shot, x, y, codes):
     wrong = []
-    for glyph in range(8):
-        code = codes.get(glyph, "0" * 12)
-        column_bytes = [int(code[2 * i : 2 * i + 2], 16) for i in range(6)]
+    for glyph in range(GLYPHS):
+        code = codes.get(glyph, "0" * 2 * COLUMNS)
+        column_bytes = [int(code[2 * i : 2 * i + 2], 16) for i in range(COLUMNS)]
         left, top = canvas_origin(glyph, x, y)
         bad = 0
-        for cy in range(162):
-            for cx in range(122):
-                want = expected(column_bytes, cx, cy)
+        for cy in range(CANVAS_SIZE[1]):
+            for cx in range(CANVAS_SIZE[0]):
+                want = expected_pixel(column_bytes, cx, cy)
                 seen = shot.pixel(left + cx, top + cy)
                 if seen != want:
                     if bad < 3:

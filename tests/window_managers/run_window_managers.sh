@@ -12,22 +12,12 @@
 set -u
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=../e2e/xsession.sh
-source "$here/../e2e/xsession.sh"
+# shellcheck source=../harness/harness.sh
+source "$here/../harness/harness.sh"
 
-xsession_program "${1:-}"
-missing=
-xsession_require Xvfb icewm fluxbox xdotool xwininfo xprop
+xsession_begin wms "${1:-}" Xvfb icewm fluxbox xdotool xwininfo xprop
 
-xsession_work wms
-
-client_size() {
-    local info
-    info=$(xwininfo -id "$window" 2>/dev/null) || return 1
-    [[ $info =~ Width:\ ([0-9]+) ]] && width=${BASH_REMATCH[1]}
-    [[ $info =~ Height:\ ([0-9]+) ]] && height=${BASH_REMATCH[1]}
-}
-own_size() { client_size && ((width == 505 && height == 410)); }
+own_size() { xsession_own_size "$window"; }
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # Starts a display with the window manager $1 (its settings in the home $2) and
@@ -55,8 +45,8 @@ start_case() {
     xsession_find_window '^Dotwright$' 15 || return 1
     window=$XSESSION_WINDOW
     xsession_wait_for 5 own_size || {
-        client_size
-        why="the window was not 505 x 410 within 5 s (it is ${width:-?} x ${height:-?})"
+        xsession_client_size "$window"
+        why="the window was not $LAYOUT_CLIENT_W x $LAYOUT_CLIENT_H within 5 s (it is ${CLIENT_W:-?} x ${CLIENT_H:-?})"
         return 1
     }
     xdotool windowactivate --sync "$window" >/dev/null 2>&1
@@ -71,10 +61,10 @@ request_case() {
     shift
     "$@" >/dev/null 2>&1
     if xsession_wait_for 5 own_size && sleep 0.5 && xsession_wait_for 5 own_size && xsession_alive "$app"; then
-        pass "$what: the window is back at 505 x 410"
+        pass "$what: the window is back at $LAYOUT_CLIENT_W x $LAYOUT_CLIENT_H"
     else
-        client_size
-        fail "$what: the window is back at 505 x 410 (it is ${width:-?} x ${height:-?}; running: $(xsession_alive "$app" && echo yes || echo no))"
+        xsession_client_size "$window"
+        fail "$what: the window is back at $LAYOUT_CLIENT_W x $LAYOUT_CLIENT_H (it is ${CLIENT_W:-?} x ${CLIENT_H:-?}; running: $(xsession_alive "$app" && echo yes || echo no))"
     fi
 }
 
@@ -121,6 +111,6 @@ else
     xsession_stop
 fi
 
-((failed > 0)) && echo "logs: $work"
+finished=1
 summary
 ((failed == 0))
