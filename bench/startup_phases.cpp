@@ -10,7 +10,7 @@
 // first line edit (whose text layout sets up the fonts), FcInit, the first
 // turn of the event loop and the first flush of the window's image. It appends
 // one line per process, in milliseconds since the exec (STARTUP_PROBE_EXEC_NS,
-// set by startup_probe), to the file STARTUP_PHASES_LOG; run_phases.sh turns
+// set by startup_probe), to the file STARTUP_PHASES_LOG; run_bench.sh turns
 // the lines into a table. No Qt header is needed: only names and calls.
 #include <cstdio>
 #include <cstdlib>
