@@ -560,7 +560,7 @@ int main(int argc, char** argv)
     PrintRow("right click (notation toggle)", editor.rightClick, floor.rightClick, false, 1.05, 0);
     PrintRow("left double click", editor.doubleClick, floor.doubleClick, false, 1.05, 0);
     PrintRow("burst of 25 clicks and 25 typed digits sent at once, to the last repaint", editor.burst,
-        floor.burst, false, 1.1, 0);
+        floor.burst, false, 1.05, 0);
     PrintRow(
         "48 squares painted, called directly (PaintCells)", editor.paintOnly, floor.paintOnly, false, 0, 0);
     PrintRow("paste of 1 MiB with Ctrl+V, the field then holds " + std::to_string(editor.pastedLength)
