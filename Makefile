@@ -5,7 +5,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
 # Debian packages that building and running need: the compiler, Qt with its
-# private headers (the toolkit and the input-burst test use them), its X11 and
+# private headers (the build includes the tests, and the input-burst test queues
+# its input through Qt's window-system interface), its X11 and
 # Wayland platforms, fontconfig, and the tools that compile the translations.
 # Qt's own catalogue (qt6-translations-l10n) gives the fields' context menu in
 # the user's language.

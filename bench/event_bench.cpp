@@ -555,12 +555,12 @@ int main(int argc, char** argv)
     if (Missed > 0)
         std::fprintf(stderr, "event_bench: %d inputs were never followed by their repaint\n", Missed);
 
-    PrintRow("left click on a cell", editor.leftClick, floor.leftClick, false, 1.1, 0);
-    PrintRow("typed character in a field", editor.typed, floor.typed, false, 1.1, 100);
-    PrintRow("right click (notation toggle)", editor.rightClick, floor.rightClick, false, 1.1, 0);
-    PrintRow("left double click", editor.doubleClick, floor.doubleClick, false, 1.1, 0);
+    PrintRow("left click on a cell", editor.leftClick, floor.leftClick, false, 1.05, 0);
+    PrintRow("typed character in a field", editor.typed, floor.typed, false, 1.05, 100);
+    PrintRow("right click (notation toggle)", editor.rightClick, floor.rightClick, false, 1.05, 0);
+    PrintRow("left double click", editor.doubleClick, floor.doubleClick, false, 1.05, 0);
     PrintRow("burst of 25 clicks and 25 typed digits sent at once, to the last repaint", editor.burst,
-        floor.burst, false, 1.1, 0);
+        floor.burst, false, 1.05, 0);
     PrintRow(
         "48 squares painted, called directly (PaintCells)", editor.paintOnly, floor.paintOnly, false, 0, 0);
     PrintRow("paste of 1 MiB with Ctrl+V, the field then holds " + std::to_string(editor.pastedLength)

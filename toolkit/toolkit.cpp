@@ -6,7 +6,6 @@
 
 #include "held_input.h"
 #include "language.h"
-#include "session_bus.h"
 #include "upper_case_field.h"
 
 #include <QAccessible>
@@ -424,38 +423,22 @@ QString ToQString(std::u32string_view text)
 }
 
 // Two waits of every Qt program's start need neither the window nor the main
-// thread, so they run beside the QApplication constructor: the session bus
-// connection, which the accessibility bridge makes at the first show() (without
-// a bus address, first the launch of the display's bus), and fontconfig's loading
+// thread, so they run beside the QApplication constructor: fontconfig's loading
 // of its configuration and font list, which the first field's text layout would
-// do. Qt then finds both done. They are joined before the window is shown. They
-// are QThreads, made here, so that Qt has met the main thread before either runs.
+// do, and the session bus connection, which the accessibility bridge makes at the
+// first show(). Qt then finds both done. They are joined before the window is
+// shown. They are QThreads, made here, so that Qt has met the main thread before
+// either runs.
+//
+// The bus is connected to early only where the environment gives its address, as
+// on a desktop. Without one libdbus launches the display's bus, and it does so by
+// forking the process; that is left to the first show(), as in any Qt program,
+// when no other thread of the program runs beside the fork.
 std::vector<QThread*> StartUpWork;
-std::string LaunchedBusAddress; // set by the bus's thread, taken up when it is joined
 
 void BeginStartUpWork()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // Where the bus cannot be launched, libdbus forks this process to try itself,
-    // and the child allocates before it runs dbus-launch. GCC 12's AddressSanitizer
-    // does not lock its allocator across a fork: with other threads allocating at
-    // that moment the child can hang on the lock, and the bus connection with it.
-    // So under it Qt does both waits itself, where it needs them.
-    return;
-#endif
-    if (SessionBusNeedsLaunch())
-        StartUpWork.push_back(QThread::create([environment = EnvironmentForBusLaunch()] {
-            LaunchedBusAddress = LaunchSessionBus(environment);
-            if (LaunchedBusAddress.empty())
-                QDBusConnection::sessionBus(); // libdbus's own attempt, as without this thread
-            else
-                // Qt keeps its session bus connection under this name, and takes one made
-                // under it for its own. Were the name another, the bridge would still
-                // connect, by the address set when this thread is joined.
-                QDBusConnection::connectToBus(
-                    QString::fromStdString(LaunchedBusAddress), QStringLiteral("qt_default_session_bus"));
-        }));
-    else
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         StartUpWork.push_back(QThread::create([] { QDBusConnection::sessionBus(); }));
     StartUpWork.push_back(QThread::create([] {
         FcInit();
@@ -476,11 +459,6 @@ void FinishStartUpWork()
         delete thread;
     }
     StartUpWork.clear();
-    // The launched bus's address, for whatever connects by the environment: the
-    // bridge too, should it not find the thread's connection.
-    if (!LaunchedBusAddress.empty())
-        setenv("DBUS_SESSION_BUS_ADDRESS", LaunchedBusAddress.c_str(), 1);
-    LaunchedBusAddress.clear();
 }
 
 } // namespace

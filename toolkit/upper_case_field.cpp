@@ -14,7 +14,6 @@
 #include <QPainterPath>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QtGui/private/qfont_p.h>
 
 #include <algorithm>
 #include <cmath>
@@ -238,12 +237,6 @@ void UpperCaseField::FitFont()
                 static_cast<int>(stretch * (room - 1) / WidestAdvance(font, wholeTexts)), 50, stretch - 1);
             font.setStretch(stretch);
         }
-        // Only the font found is drawn. Qt's font cache would keep every face and
-        // size measured on the way for the rest of the run, the user's face among
-        // them: its file's pages and shaping tables, some 300 kB. Emptied, the cache
-        // lets each go as soon as no field's text is laid out in it any more, and
-        // loads the user's face again should anything show text in it later.
-        QFontCache::instance()->clear();
     }
     LastFitting = { user, room, wholeTexts, font };
     setFont(font);
