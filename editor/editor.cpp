@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // RunEditor: start-up, the event loop, and the end of the program.
 //
-// How an event flows: the toolkit queues one report per user action (a click on
-// a canvas, an edit in a field, the close command). The loop takes the report's
+// How an event flows: the toolkit queues one event per user action (a click on
+// a canvas, an edit in a field, the close command). The loop takes the event's
 // widget number once and routes it by range to a glyph: canvases are glyph + 2,
 // fields glyph + 10. A cell change is followed by the glyph's new code in its
 // field and then the repaint of its cells; an edit in a field by the decoding
-// of its text and the repaint. Text the program writes raises no report, so
+// of its text and the repaint. Text the program writes raises no event, so
 // nothing is ever decoded back.
 #include "editor.h"
 
@@ -97,9 +97,9 @@ void HandleDoubleClick(GlyphIndex glyph)
     PaintCells(glyph);
 }
 
-void HandleCanvasEvent(GlyphIndex glyph)
+void HandleCanvasEvent(GlyphIndex glyph, EventType type)
 {
-    switch (EventWidgetType()) {
+    switch (type) {
     case EventType::LeftClick: HandleLeftClick(glyph); break;
     case EventType::LeftDoubleClick: HandleDoubleClick(glyph); break;
     case EventType::RightClick: ToggleNotation(glyph); break;
@@ -107,9 +107,9 @@ void HandleCanvasEvent(GlyphIndex glyph)
     }
 }
 
-void HandleFieldEvent(GlyphIndex glyph)
+void HandleFieldEvent(GlyphIndex glyph, EventType type)
 {
-    if (EventWidgetType() == EventType::TextChanged) {
+    if (type == EventType::TextChanged) {
         DecodeGlyph(glyph);
         PaintCells(glyph);
     }
@@ -134,12 +134,12 @@ int RunEditor()
     for (GlyphIndex glyph = 0; glyph < GlyphCount; ++glyph)
         DrawGrid(glyph);
 
-    while (WaitForEvent() != EventKind::Close) {
-        const int widget = EventWidget();
+    for (Event event = WaitForEvent(); event.type != EventType::Close; event = WaitForEvent()) {
+        const int widget = event.widget;
         if (widget >= CanvasOf(0) && widget <= CanvasOf(GlyphCount - 1))
-            HandleCanvasEvent(widget - CanvasOffset);
+            HandleCanvasEvent(widget - CanvasOffset, event.type);
         else if (widget >= FieldOf(0) && widget <= FieldOf(GlyphCount - 1))
-            HandleFieldEvent(widget - FieldOffset);
+            HandleFieldEvent(widget - FieldOffset, event.type);
     }
 
     EndToolkit();

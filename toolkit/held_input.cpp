@@ -58,7 +58,7 @@ public:
 };
 
 std::deque<HeldEvent> Held;
-bool (*ProgramBusy)() = nullptr;
+bool (*InputMustWait)() = nullptr;
 bool Delivering = false; // a held event is on its way: it and all it causes pass
 
 bool IsPointerEvent(QEvent::Type type)
@@ -157,7 +157,7 @@ class InputHolder : public QObject {
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        if (Delivering || !IsUserInput(receiver, event) || !(InputHeld() || ProgramBusy()))
+        if (Delivering || !IsUserInput(receiver, event) || !(InputHeld() || InputMustWait()))
             return false;
         switch (event->type()) {
         case QEvent::MouseButtonDblClick:
@@ -188,9 +188,9 @@ InputHolder Holder;
 
 } // namespace
 
-void StartHoldingInput(bool (*programBusy)())
+void StartHoldingInput(bool (*inputMustWait)())
 {
-    ProgramBusy = programBusy;
+    InputMustWait = inputMustWait;
     QCoreApplication::instance()->installEventFilter(&Holder);
 }
 

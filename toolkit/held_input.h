@@ -14,7 +14,7 @@
 // Everything else (paint, timers, clipboard requests, the window manager's
 // messages, the close command) goes on as usual.
 
-void StartHoldingInput(bool (*programBusy)()); // holds input whenever programBusy() is true
+void StartHoldingInput(bool (*inputMustWait)()); // holds input whenever inputMustWait() is true
 void StopHoldingInput(); // held input is dropped
 bool InputHeld(); // some input waits to be delivered
 void DeliverHeldInput(); // delivers the oldest held input event, as it came

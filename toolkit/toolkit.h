@@ -6,7 +6,7 @@
 // nothing here exposes one of its types. Widgets live until EndToolkit. A call
 // that names a widget that does not exist does nothing (and reads as empty).
 // Each widget's Qt object name is "widget-N", its number: the tests find the
-// widgets by these names.
+// widgets by these names. Each section below is one file of the toolkit.
 #pragma once
 
 #include <string>
@@ -17,56 +17,65 @@ struct Colour {
     int red, green, blue; // 0-255 each
 };
 
-// Start and end
+// Start and end (application.cpp)
 // StartToolkit makes the application unless one exists; a second start before
 // the first one's end only counts, and the application lasts until the last end.
 // When no display can be used, or the display goes away under the open window,
-// the process ends with status 1 and one line on stderr saying which.
+// the process ends with status 1 and one line on stderr saying which
+// (display_failure.cpp).
 void StartToolkit(const char* programName, const char* applicationId);
-bool OpenWindow(int number, int clientWidth, int clientHeight,
-    std::string_view title); // shown, centred, fixed size; false (and one line on stderr) on failure
 void EndToolkit(); // destroys the window and every widget, and at the last end the application
-void DescribeWidget(int number, std::string_view name,
-    std::string_view description); // a canvas's or field's name for assistive technology
 // The text in the user's language, as UTF-8, from the catalogues that
-// StartToolkit loads; the text itself where no catalogue has it.
+// StartToolkit loads; the text itself where no catalogue has it (language.cpp).
 std::string Translate(const char* context, const char* text);
 
-// Canvases: borderless, never focused, each retaining a true-colour image that is
-// white at creation and shown whenever the window system asks for it.
-bool CreateCanvas(int number, int x, int y, int width, int height);
-int PointerX(int canvas); // where the press or release behind the event at hand happened,
-int PointerY(int canvas); // in that canvas's own pixels
+// The window (window.cpp)
+bool OpenWindow(int number, int clientWidth, int clientHeight,
+    std::string_view title); // shown, centred, fixed size; false (and one line on stderr) on failure
+// Assistive technology (accessibility.cpp)
+void DescribeWidget(int number, std::string_view name,
+    std::string_view description); // a canvas's or field's name for assistive technology
 
-// Drawing. Every BeginDrawing that succeeds is matched by one EndDrawing, and
-// drawings never nest. Drawing writes the image only; EndDrawing shows it whole.
+// Canvases (canvas.cpp): borderless, never focused, each retaining a true-colour
+// image that is white at creation and shown whenever the window system asks for it.
+bool CreateCanvas(int number, int x, int y, int width, int height);
+
+// Drawing (drawing.cpp). Every BeginDrawing that succeeds is matched by one
+// EndDrawing, and drawings never nest. Drawing writes the image only; EndDrawing
+// shows it whole.
 bool BeginDrawing(int canvas); // false when there is no such canvas
 void DrawLine(int x1, int y1, int x2, int y2, Colour colour); // both end points drawn
 void FillRectangle(int x, int y, int width, int height, Colour colour); // clipped to the image
 void EndDrawing();
 
-// Text fields: single line, no length limit. Text set here raises no report.
+// Text fields (fields.cpp): single line, no length limit. Text set here raises no event.
 bool CreateField(int number, int x, int y, int width, int height, std::u32string_view text, bool upperCase);
 std::u32string FieldText(int field);
 void SetFieldText(int field, std::u32string_view text);
-// An upper-case field's font: the user's, made smaller and then narrower until
-// every one of the texts shows whole, never below a readable size (digits 7
-// pixels high); fitted anew when the desktop font changes. Fields asked before the
-// window's first frame are fitted right after it, before any report is handed out.
+// An upper-case field's font (field_font.cpp): the user's, made smaller and then
+// narrower until every one of the texts shows whole, never below a readable size
+// (digits 7 pixels high); fitted anew when the desktop font changes. Fields asked
+// before the window's first frame are fitted right after it, before any event is
+// handed out.
 void FitFieldFont(int field, const std::vector<std::u32string>& texts);
 
-// Events
-enum class EventKind { Widget, Close };
+// Events (events.cpp)
 enum class EventType {
     LeftClick, // left button released on the canvas that it was pressed on
     LeftDoubleClick, // second left press within the double-click time, between two left clicks
     RightClick,
     RightDoubleClick,
-    TextChanged, // the user edited a field; reports still waiting for one field merge into one
+    TextChanged, // the user edited a field; edits still waiting for one field merge into one
+    Close, // the window's close command; the window stays open until EndToolkit
 };
-EventKind WaitForEvent(); // blocks until the next report; the close command gives Close at once
-// User input that comes while the program handles a report waits, and reaches the
-// widgets in the order it came, one report at a time.
-bool EventWaiting(); // a report, held input or a field's fitting waits for WaitForEvent
-int EventWidget(); // the number of the widget that reported the event at hand
-EventType EventWidgetType();
+struct Event {
+    EventType type;
+    int widget; // the number of the widget that reported it; 0 for Close
+};
+// Blocks until the next event; the close command comes ahead of any still waiting.
+// User input that comes while the program handles an event waits, and reaches the
+// widgets in the order it came, one event at a time (held_input.cpp).
+Event WaitForEvent();
+bool EventWaiting(); // an event, held input or a field's fitting waits for WaitForEvent
+int PointerX(int canvas); // where the press or release behind the event at hand happened,
+int PointerY(int canvas); // in that canvas's own pixels

@@ -2,7 +2,6 @@
 // The upper-casing text field: every way text comes in, upper-cased.
 #include "upper_case_field.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -11,12 +10,10 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainterPath>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -46,48 +43,8 @@ QString FirstLine(const QString& text)
 // The line edit keeps this many pixels between its contents rectangle and the
 // text on either side (a fixed margin inside Qt's line edit).
 constexpr int LineEditMargin = 2;
-// The smallest height of a digit that stays easy to read, in device-independent pixels.
-constexpr qreal ReadableDigitHeight = 7;
-
-qreal WidestAdvance(const QFont& font, const QStringList& texts)
-{
-    const QFontMetricsF metrics(font);
-    qreal widest = 0;
-    for (const QString& text : texts)
-        widest = std::max(widest, metrics.horizontalAdvance(text));
-    return widest;
-}
-
-// The smallest pixel size of the font whose digits are readable, from the
-// height of the digits' outlines, which hinting does not round.
-int ReadablePixelSize(const QFont& font)
-{
-    QPainterPath digits;
-    digits.addText(0, 0, font, QStringLiteral("0123456789"));
-    const qreal height = digits.boundingRect().height();
-    const int pixels = QFontInfo(font).pixelSize();
-    return height > 0 ? static_cast<int>(std::ceil(ReadableDigitHeight * pixels / height)) : 1;
-}
-
-// The last font fitted: the fields of a window share font and size, and each
-// font tried costs Qt a new font engine.
-struct Fitting {
-    QFont user;
-    qreal room = 0;
-    QStringList texts;
-    QFont fitted;
-};
-Fitting LastFitting;
 
 } // namespace
-
-UpperCaseField::UpperCaseField(QWidget* parent)
-    : QLineEdit(parent)
-{
-    // Qt tells windows, not the widgets in them, that the desktop font changed.
-    if (parent)
-        parent->window()->installEventFilter(this);
-}
 
 void UpperCaseField::keyPressEvent(QKeyEvent* event)
 {
@@ -161,29 +118,6 @@ void UpperCaseField::dropEvent(QDropEvent* event)
     event->setAccepted(cased.isAccepted());
 }
 
-void UpperCaseField::KeepWhole(const QStringList& texts)
-{
-    wholeTexts = texts;
-    FitFont();
-}
-
-// The field's own font no longer follows the desktop's by itself: a new desktop
-// font or style is fitted anew.
-bool UpperCaseField::event(QEvent* event)
-{
-    const bool handled = QLineEdit::event(event);
-    if (event->type() == QEvent::StyleChange)
-        FitFont();
-    return handled;
-}
-
-bool UpperCaseField::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::ApplicationFontChange)
-        FitFont();
-    return QLineEdit::eventFilter(watched, event);
-}
-
 // The width the line edit shows text in without scrolling it: its contents
 // rectangle less the text margins and its own margin on either side.
 qreal UpperCaseField::TextRoom() const
@@ -192,54 +126,6 @@ qreal UpperCaseField::TextRoom() const
     initStyleOption(&option);
     const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
     return contents.marginsRemoved(textMargins()).width() - 2 * LineEditMargin;
-}
-
-// The user's font as it is when the texts fit; else the largest whole pixel size
-// below it at which they fit, but not below the readable size; and at that size,
-// the face narrowed (Qt takes a condensed face of the family, or scales the
-// glyphs) until they fit. The line edit scrolls a text once its advance, rounded,
-// and a pixel for the cursor, exceed the room.
-void UpperCaseField::FitFont()
-{
-    if (wholeTexts.isEmpty())
-        return;
-    const qreal room = TextRoom();
-    const auto fits = [&](const QFont& font) { return qRound(WidestAdvance(font, wholeTexts)) + 1 <= room; };
-    const QFont user = QApplication::font(this);
-    const Fitting& last = LastFitting;
-    if (last.user == user && last.room == room && last.texts == wholeTexts) {
-        setFont(last.fitted);
-        return;
-    }
-    QFont font = user;
-    if (!fits(font)) {
-        // Advances grow about in proportion to the size: start from that guess,
-        // then step to the largest size that fits.
-        const int pixels = QFontInfo(font).pixelSize();
-        const int readable = std::min(pixels, ReadablePixelSize(font));
-        const qreal scale = (room - 1) / WidestAdvance(font, wholeTexts);
-        int size = std::clamp(static_cast<int>(pixels * scale), readable, pixels);
-        font.setPixelSize(size);
-        while (!fits(font) && size > readable)
-            font.setPixelSize(--size);
-        while (size < pixels && fits(font)) {
-            QFont larger = font;
-            larger.setPixelSize(size + 1);
-            if (!fits(larger))
-                break;
-            font = larger;
-            ++size;
-        }
-        // Still too wide at the readable size: narrower, each step in proportion
-        // to what is still too wide (a condensed face narrows less than that).
-        for (int stretch = 100; !fits(font) && stretch > 50;) {
-            stretch = std::clamp(
-                static_cast<int>(stretch * (room - 1) / WidestAdvance(font, wholeTexts)), 50, stretch - 1);
-            font.setStretch(stretch);
-        }
-    }
-    LastFitting = { user, room, wholeTexts, font };
-    setFont(font);
 }
 
 void UpperCaseField::PasteFrom(QClipboard::Mode mode)

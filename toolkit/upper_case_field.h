@@ -4,7 +4,6 @@
 
 #include <QClipboard>
 #include <QLineEdit>
-#include <QStringList>
 
 // Text is upper-cased on its way in (typed keys, input-method commits, every kind
 // of paste, drops), so each edit stays one ordinary step of the line edit's own
@@ -12,11 +11,10 @@
 // replaces the whole text, which clears the undo history on every key.
 class UpperCaseField : public QLineEdit {
 public:
-    explicit UpperCaseField(QWidget* parent);
+    using QLineEdit::QLineEdit;
 
-    // Fits the font so that each of these texts shows whole, now and whenever the
-    // desktop font changes.
-    void KeepWhole(const QStringList& texts);
+    // The width the field shows text in without scrolling it.
+    qreal TextRoom() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -24,14 +22,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void PasteFrom(QClipboard::Mode mode);
     void BreakUndoStep();
-    void FitFont();
-    qreal TextRoom() const;
-
-    QStringList wholeTexts;
 };

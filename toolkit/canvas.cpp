@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: MIT
+// The canvases: widgets that keep an image of their own, report clicks and
+// double clicks with the pixel they happened on, and are drawn on pixel by pixel.
+#include "toolkit_private.h"
+
+#include <QAccessibleWidget>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+class CanvasWidget : public QWidget {
+public:
+    CanvasWidget(int number, QWidget* parent, int width, int height)
+        : QWidget(parent)
+        , image(width, height, QImage::Format_RGB32)
+        , number(number)
+    {
+        setObjectName(WidgetName(number));
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent); // the image covers every pixel
+        image.fill(Qt::white);
+    }
+
+    QImage image;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        // Scaled to the screen by whole device pixels and never smoothed, so the
+        // cells stay sharp and exactly coloured at any scale factor.
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(rect(), image);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        NotePress(this, event->button());
+        if (event->buttons() == event->button())
+            capturing = true; // Qt delivers the release here wherever it happens
+    }
+
+    // Qt sends the second press of a double click as a double-click event alone.
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        const bool secondPressHere = LastPressWas(this, event->button());
+        if (secondPressHere && event->button() == Qt::LeftButton)
+            Queue(EventType::LeftDoubleClick, event);
+        else if (secondPressHere && event->button() == Qt::RightButton)
+            Queue(EventType::RightDoubleClick, event);
+        mousePressEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (capturing && rect().contains(PixelOf(event))) {
+            if (event->button() == Qt::LeftButton)
+                Queue(EventType::LeftClick, event);
+            else if (event->button() == Qt::RightButton)
+                Queue(EventType::RightClick, event);
+        }
+        if (event->buttons() == Qt::NoButton)
+            capturing = false;
+    }
+
+private:
+    // The canvas pixel under the pointer; at fractional scale factors the
+    // position is between pixels, and the pixel is the one it lies in. Qt hands
+    // a widget the position rounded to whole pixels, and only the position in
+    // the window keeps its fraction: that fraction is put back, or a pointer
+    // half a pixel outside the canvas would count as on its edge.
+    static QPoint PixelOf(const QMouseEvent* event)
+    {
+        QPointF at = event->position();
+        if (at == QPointF(at.toPoint())) {
+            const QPointF inWindow = event->scenePosition();
+            at += inWindow - QPointF(inWindow.toPoint());
+        }
+        return { static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())) };
+    }
+
+    void Queue(EventType type, const QMouseEvent* event)
+    {
+        const QPoint at = PixelOf(event);
+        QueueEvent({ type, number }, at.x(), at.y());
+    }
+
+    int number;
+    bool capturing = false;
+};
+
+std::map<int, QPointer<CanvasWidget>> Canvases;
+
+CanvasWidget* FindCanvasWidget(int number)
+{
+    const auto found = Canvases.find(number);
+    return found == Canvases.end() ? nullptr : found->second.data();
+}
+
+// The open drawing: its canvas, and that canvas's pixels, taken once when the
+// drawing begins so that every pixel written is a plain store.
+struct Drawing {
+    CanvasWidget* canvas = nullptr;
+    QRgb* pixels = nullptr;
+    int width = 0, height = 0;
+    qsizetype stride = 0; // pixels from one row to the next
+};
+Drawing OpenDrawing;
+} // namespace
+
+// Assistive technology sees a canvas as a picture, not as an empty panel. The
+// class has no class name of its own, so Qt's factory for its own widgets would
+// take it for a plain QWidget.
+QAccessibleInterface* AccessibleCanvas(const QString&, QObject* object)
+{
+    if (auto* canvas = dynamic_cast<CanvasWidget*>(object))
+        return new QAccessibleWidget(canvas, QAccessible::Graphic);
+    return nullptr;
+}
+
+QWidget* FindCanvas(int number)
+{
+    return FindCanvasWidget(number);
+}
+
+void ForgetCanvases()
+{
+    Canvases.clear();
+    OpenDrawing = {};
+}
+
+bool CreateCanvas(int number, int x, int y, int width, int height)
+{
+    QWidget* window = OpenedWindow();
+    if (!window || width <= 0 || height <= 0)
+        return false;
+    auto* canvas = new CanvasWidget(number, window, width, height);
+    canvas->setGeometry(x, y, width, height);
+    canvas->show();
+    Canvases[number] = canvas;
+    return true;
+}
+
+// Drawing
+
+bool BeginDrawing(int canvas)
+{
+    assert(!OpenDrawing.canvas && "drawings never nest");
+    CanvasWidget* widget = FindCanvasWidget(canvas);
+    if (!widget || widget->image.isNull())
+        return false;
+    QImage& image = widget->image;
+    OpenDrawing = { widget, reinterpret_cast<QRgb*>(image.bits()), image.width(), image.height(),
+        image.bytesPerLine() / qsizetype(sizeof(QRgb)) };
+    return true;
+}
+
+void DrawLine(int x1, int y1, int x2, int y2, Colour colour)
+{
+    assert(OpenDrawing.canvas && "drawing outside BeginDrawing");
+    const Drawing& drawing = OpenDrawing;
+    const QRgb rgb = qRgb(colour.red, colour.green, colour.blue);
+    // Bresenham's line, both end points included.
+    const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+    const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+    int error = dx + dy;
+    for (;;) {
+        if (x1 >= 0 && y1 >= 0 && x1 < drawing.width && y1 < drawing.height)
+            drawing.pixels[y1 * drawing.stride + x1] = rgb;
+        if (x1 == x2 && y1 == y2)
+            break;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x1 += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y1 += sy;
+        }
+    }
+}
+
+void FillRectangle(int x, int y, int width, int height, Colour colour)
+{
+    assert(OpenDrawing.canvas && "drawing outside BeginDrawing");
+    const Drawing& drawing = OpenDrawing;
+    const QRgb rgb = qRgb(colour.red, colour.green, colour.blue);
+    const int left = std::max(x, 0), right = std::min(x + width, drawing.width);
+    const int top = std::max(y, 0), bottom = std::min(y + height, drawing.height);
+    if (left >= right)
+        return;
+    for (int row = top; row < bottom; ++row) {
+        QRgb* line = drawing.pixels + row * drawing.stride;
+        std::fill(line + left, line + right, rgb);
+    }
+}
+
+void EndDrawing()
+{
+    if (OpenDrawing.canvas)
+        OpenDrawing.canvas->update(); // one repaint shows the whole image
+    OpenDrawing = {};
+}

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+// What the toolkit's files share among themselves. The program sees toolkit.h
+// alone; this header may name Qt's types.
+#pragma once
+
+#include "toolkit.h"
+
+#include <QString>
+#include <Qt>
+
+#include <string_view>
+
+class QAccessibleInterface;
+class QLineEdit;
+class QObject;
+class QWidget;
+
+// Events (events.cpp)
+void StartEvents(); // from now on, input is held while the program is not waiting
+void EndEvents(); // held input and events still waiting are dropped
+void QueueEvent(Event event, int x = 0, int y = 0); // x, y: the pointer, for a canvas's event
+
+// The widgets (window.cpp, canvas.cpp, fields.cpp): each file keeps its own, by
+// number; these find them for the others.
+QWidget* OpenedWindow(); // null until OpenWindow succeeds, and after EndToolkit
+void DestroyWindow(); // and with it every widget in it
+QWidget* FindCanvas(int number);
+void ForgetCanvases();
+QLineEdit* FindField(int number);
+void ForgetFields();
+
+// The window's first frame (window.cpp), which the fields' fitting waits for (fields.cpp)
+extern bool FramePainted;
+bool FieldsWaitToFit();
+void FitWaitingFields();
+
+// Presses, for telling a double click on a canvas from one begun elsewhere (presses.cpp)
+void NotePress(const QObject* target, Qt::MouseButton button);
+bool LastPressWas(const QObject* target, Qt::MouseButton button);
+QObject* PressTracker(); // an event filter that notes the presses of the widget it watches
+
+// The fatal line (display_failure.cpp)
+void SetProgramName(const char* programName); // the name the line begins with
+void InstallMessageFilter();
+void RemoveMessageFilter();
+void PrintWindowFailure(QString reason);
+
+// Work begun beside the application's constructor (start_up_work.cpp)
+void BeginStartUpWork();
+void FinishStartUpWork();
+
+// Accessibility (accessibility.cpp): what assistive technology takes the window
+// and a canvas for (window.cpp, canvas.cpp)
+void InstallAccessibleWidgets();
+void RemoveAccessibleWidgets();
+QAccessibleInterface* AccessibleWindow(const QString& key, QObject* object);
+QAccessibleInterface* AccessibleCanvas(const QString& key, QObject* object);
+
+// The object name the tests find a widget by
+inline QString WidgetName(int number)
+{
+    return QStringLiteral("widget-%1").arg(number);
+}
+
+// Text between the program's strings and Qt's
+inline QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+inline QString FromUcs4(std::u32string_view text)
+{
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+}

@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: MIT
+// The window: fixed size and centred, and kept so against window managers and
+// compositors that make it larger; its icon, and its first frame.
+#include "toolkit_private.h"
+
+#include <QAccessibleWidget>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+#include "window_icon.inc"
+
+// The states in which a window takes the size its window manager or compositor gives.
+constexpr Qt::WindowStates LargeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+class WindowWidget : public QWidget {
+public:
+    explicit WindowWidget(int number) { setObjectName(WidgetName(number)); }
+
+    void SetFixedSize(QSize size)
+    {
+        fixedSize = size;
+        setFixedSize(size);
+    }
+
+    // The window is never maximised or full screen. Qt's own title bar on Wayland
+    // shows a maximise button all the same, whatever the window's flags, and asks
+    // the compositor for the state at once; and a compositor may ask for either
+    // state by itself. A maximised surface must then have exactly the size the
+    // compositor gives, while Qt holds a window of fixed size to that size: the
+    // compositor would end the program over the mismatch. So on Wayland, once
+    // either state is asked for, the window may take any size until it is back at
+    // its own, and it asks to be normal again as soon as the compositor has seen
+    // it large. Elsewhere the window manager decides the frame, and the window
+    // just asks to be normal again.
+    void FollowStates()
+    {
+        QObject::connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+            if ((state == Qt::WindowMaximized || state == Qt::WindowFullScreen)
+                && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+                ReleaseSize();
+        });
+    }
+
+    // Places the whole outer frame centred on the primary screen. A window
+    // manager's frame is known only once it has framed the window, so this runs
+    // before the window is shown and once more when the frame first shows up.
+    void PlaceCentred()
+    {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QRect whole = screen->geometry();
+        const QRect frame = frameGeometry();
+        const int left = (whole.width() - std::min(frame.width(), whole.width())) / 2;
+        const int top = (whole.height() - std::min(frame.height(), whole.height())) / 2;
+        placedWithFrame = frame.size() != size();
+        move(whole.x() + left, whole.y() + top); // move() places the frame's top-left
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore(); // the program decides; the window stays until the end
+        QueueEvent({ EventType::Close, 0 });
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange && (windowState() & LargeStates) && !sizeReleased)
+            setWindowState(windowState() & ~LargeStates);
+    }
+
+    // Some window managers carry out what the window's size hints forbid, such as
+    // a resize that another program asks for. The window asks for its own size
+    // again, a few times at most, so that a window manager that insists has its
+    // way in the end.
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (size() == fixedSize) {
+            resizesUndone = 0;
+            if (sizeReleased && !(windowState() & LargeStates)) {
+                sizeReleased = false;
+                setFixedSize(fixedSize);
+            }
+        } else if (!sizeReleased && !(windowState() & LargeStates) && resizesUndone < 3) {
+            ++resizesUndone;
+            resize(fixedSize);
+        }
+    }
+
+    // The window is painted first in every frame, its widgets after it: its first
+    // paint is the first frame, which the fields' fitting waits for.
+    //
+    // The compositor takes the large state as granted only once a frame of the
+    // large size has been shown; a request to be normal before then it would
+    // take as already met. So that request goes out after the first such frame.
+    void paintEvent(QPaintEvent* event) override
+    {
+        QWidget::paintEvent(event);
+        FramePainted = true;
+        if (sizeReleased && size() != fixedSize && (windowState() & LargeStates))
+            QMetaObject::invokeMethod(
+                this, [this] { setWindowState(windowState() & ~LargeStates); }, Qt::QueuedConnection);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        NotePress(this, event->button()); // a press on the background, between the widgets
+        QWidget::mousePressEvent(event);
+    }
+
+    void moveEvent(QMoveEvent* event) override
+    {
+        QWidget::moveEvent(event);
+        if (!placedWithFrame && frameGeometry().size() != size())
+            PlaceCentred();
+    }
+
+private:
+    void ReleaseSize()
+    {
+        sizeReleased = true;
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+
+    bool placedWithFrame = false;
+    QSize fixedSize;
+    bool sizeReleased = false; // a large state was asked for and the size is not yet back
+    int resizesUndone = 0; // since the window last had its own size
+};
+
+QPointer<WindowWidget> Window;
+
+} // namespace
+
+bool FramePainted = false;
+
+QWidget* OpenedWindow()
+{
+    return Window.data();
+}
+
+void DestroyWindow()
+{
+    delete Window.data();
+}
+
+// Assistive technology sees the window as a window with its title, not as an
+// empty panel. The class has no class name of its own, so Qt's factory for its
+// own widgets would take it for a plain QWidget.
+QAccessibleInterface* AccessibleWindow(const QString&, QObject* object)
+{
+    if (auto* window = dynamic_cast<WindowWidget*>(object))
+        return new QAccessibleWidget(window, QAccessible::Window);
+    return nullptr;
+}
+
+bool OpenWindow(int number, int clientWidth, int clientHeight, std::string_view title)
+{
+    if (!QGuiApplication::primaryScreen()) {
+        PrintWindowFailure(QStringLiteral("there is no screen"));
+        return false;
+    }
+    Window = new WindowWidget(number);
+    FramePainted = false;
+    Window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    Window->setWindowTitle(FromUtf8(title));
+    Window->SetFixedSize({ clientWidth, clientHeight });
+    // The icon's pixels are built in as they are shown: decoding images would
+    // bring in the PNG decoder, and its time and memory, at every start.
+    QIcon icon;
+    for (const WindowIconImage& image : WindowIconImages)
+        icon.addPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(image.argb), image.size,
+            image.size, image.size * qsizetype(sizeof(std::uint32_t)), QImage::Format_ARGB32)));
+    Window->setWindowIcon(icon);
+    // The window itself never holds the focus: a click on its background leaves
+    // the focus where it was, and Tab from nowhere reaches the first field.
+    Window->setFocusPolicy(Qt::NoFocus);
+    Window->setFocus();
+    Window->PlaceCentred();
+    FinishStartUpWork();
+    Window->show();
+    Window->FollowStates();
+    Window->activateWindow();
+    return true;
+}
