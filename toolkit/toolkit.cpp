@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
@@ -190,6 +191,8 @@ PressNoting PressNoter;
 
 // The states in which a window takes the size its window manager or compositor gives.
 constexpr Qt::WindowStates LargeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+// How many resizes against its size hints in a row the window undoes.
+constexpr int ResizesUndoneAtMost = 3;
 
 class WindowWidget : public QWidget {
 public:
@@ -218,6 +221,7 @@ public:
                 && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
                 ReleaseSize();
         });
+        windowHandle()->installEventFilter(this); // for the window system's resizes
     }
 
     // Places the whole outer frame centred on the primary screen. A window
@@ -237,6 +241,18 @@ public:
     }
 
 protected:
+    // Only the window system's word that the window has its own size again ends a
+    // run of undone resizes. The window's own resize back reaches the widget at
+    // once as a resize to that size, before any window manager has answered; what
+    // the window system reports reaches the window's handle, as spontaneous events.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && event->spontaneous()
+            && static_cast<QResizeEvent*>(event)->size() == fixedSize)
+            resizesUndone = 0;
+        return QWidget::eventFilter(watched, event);
+    }
+
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore(); // the program decides; the window stays until the end
@@ -258,12 +274,11 @@ protected:
     {
         QWidget::resizeEvent(event);
         if (size() == fixedSize) {
-            resizesUndone = 0;
             if (sizeReleased && !(windowState() & LargeStates)) {
                 sizeReleased = false;
                 setFixedSize(fixedSize);
             }
-        } else if (!sizeReleased && !(windowState() & LargeStates) && resizesUndone < 3) {
+        } else if (!sizeReleased && !(windowState() & LargeStates) && resizesUndone < ResizesUndoneAtMost) {
             ++resizesUndone;
             resize(fixedSize);
         }
@@ -308,7 +323,7 @@ private:
     bool placedWithFrame = false;
     QSize fixedSize;
     bool sizeReleased = false; // a large state was asked for and the size is not yet back
-    int resizesUndone = 0; // since the window last had its own size
+    int resizesUndone = 0; // since the window system last gave the window its own size
 };
 
 // Canvases
