@@ -4,8 +4,9 @@
 # forbid: IceWM and fluxbox resize it when another program asks, and maximise it
 # or make it full screen by their own keys. Each time the window must come back
 # to its own client size, 505 x 410, and to the normal state, and the program go
-# on running. Under a stand-in manager that never gives the size asked for, the
-# program must ask for its own size three times at most and then leave it be.
+# on running. A stand-in manager keeps the large states until the window asks to
+# leave them; under another that never gives the size asked for, the program must
+# ask for its own size three times at most and then leave it be.
 #
 #   bash tests/window_managers/run_window_managers.sh /path/to/dotwright
 #
@@ -160,13 +161,28 @@ else
     xsession_stop
 fi
 
-# A stand-in manager that answers every resize with a new size, never the one
-# asked for. After a resize from outside the program asks for its own size three
-# times and then no more: the window manager has its way.
-asked_own() { grep -c ' 505x410$' "$requests"; }
+# A stand-in manager that keeps a window in a large state until the window asks
+# to leave it, whatever its size: so the window must ask.
+stand_in=("/usr/bin/python3" "$here/stand_in_wm.py")
+mkdir -p "$work/exact"
+if start_case exact "$work/exact" "${stand_in[@]}" exact "$work/exact/requests"; then
+    state_case "the stand-in manager, full screen" FULLSCREEN "${stand_in[@]}" ask "$window" FULLSCREEN
+    state_case "the stand-in manager, maximised" MAXIMIZED_VERT \
+        "${stand_in[@]}" ask "$window" MAXIMIZED_VERT MAXIMIZED_HORZ
+    end_case "the stand-in manager"
+else
+    fail "the stand-in manager starts with the program's window: $why (logs: $work/exact)"
+    show_logs exact
+    xsession_stop
+fi
+
+# One that answers every resize with a new size, never the one asked for. After
+# a resize from outside the program asks for its own size three times and then
+# no more: the window manager has its way.
 requests=$work/wider/requests
+asked_own() { grep -c ' 505x410$' "$requests"; }
 mkdir -p "$work/wider"
-if start_case wider "$work/wider" /usr/bin/python3 "$here/wider_wm.py" "$requests"; then
+if start_case wider "$work/wider" "${stand_in[@]}" wider "$requests"; then
     : >"$requests"
     xdotool windowsize "$window" 800 600
     sleep 3
@@ -177,9 +193,9 @@ if start_case wider "$work/wider" /usr/bin/python3 "$here/wider_wm.py" "$request
     else
         fail "a manager that never gives the size: the program asks for its own three times, then no more (asked $first times in 3 s, $(asked_own) in 4 s; running: $(xsession_alive "$app" && echo yes || echo no))"
     fi
-    end_case "the stand-in manager"
+    end_case "the manager that never gives the size"
 else
-    fail "the stand-in manager starts with the program's window: $why (logs: $work/wider)"
+    fail "the manager that never gives the size starts with the program's window: $why (logs: $work/wider)"
     show_logs wider
     xsession_stop
 fi
