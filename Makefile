@@ -10,7 +10,7 @@ PACKAGES = cmake g++ make qt6-base-dev qt6-base-private-dev qt6-qpa-plugins libf
            qt6-tools-dev qt6-l10n-tools qt6-translations-l10n \
            xvfb openbox icewm fluxbox xdotool xclip x11-utils x11-xkb-utils imagemagick \
            desktop-file-utils appstream dpkg-dev file \
-           qt6-wayland weston \
+           qt6-wayland weston kwin-wayland mutter xwayland python3-xlib python3-gi libglib2.0-bin dbus-daemon \
            at-spi2-core dbus-x11 python3-pyatspi gir1.2-atspi-2.0 \
            fonts-dejavu-core fonts-liberation2 fonts-freefont-ttf
 SUDO = $(if $(filter 0,$(shell id -u)),,sudo)

@@ -207,19 +207,31 @@ public:
     // The window is never maximised or full screen. Qt's own title bar on Wayland
     // shows a maximise button all the same, whatever the window's flags, and asks
     // the compositor for the state at once; and a compositor may ask for either
-    // state by itself. A maximised surface must then have exactly the size the
-    // compositor gives, while Qt holds a window of fixed size to that size: the
-    // compositor would end the program over the mismatch. So on Wayland, once
-    // either state is asked for, the window may take any size until it is back at
-    // its own, and it asks to be normal again as soon as the compositor has seen
-    // it large. Elsewhere the window manager decides the frame, and the window
-    // just asks to be normal again.
+    // state by itself. Elsewhere the window manager decides the frame, and the
+    // window just asks to be normal again.
+    //
+    // On Wayland a maximised surface must have exactly the size the compositor
+    // gives, while Qt holds a window of fixed size to that size: the compositor
+    // would end the program over the mismatch. So once maximised, the window may
+    // take any size until it is back at its own. A full-screen surface may be
+    // smaller than the screen, and there the window keeps its size and its size
+    // hints. Either way it asks to be normal again once the compositor has seen a
+    // frame in the large state. The compositor applies a state that the window
+    // has acknowledged only with the window's next frame, and Qt sends none when
+    // nothing needs painting, as when the size stays: so every change of state
+    // is followed by a frame.
     void FollowStates()
     {
         QObject::connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
-            if ((state == Qt::WindowMaximized || state == Qt::WindowFullScreen)
-                && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            if (!onWayland)
+                return;
+            if (state == Qt::WindowMaximized)
                 ReleaseSize();
+            leaveAfterFrame = state == Qt::WindowMaximized || state == Qt::WindowFullScreen;
+            // Back from maximised, the window gets its own size with the
+            // compositor's next word, and a frame then: none is needed before.
+            if (leaveAfterFrame || !sizeReleased)
+                update();
         });
         windowHandle()->installEventFilter(this); // for the window system's resizes
     }
@@ -262,7 +274,7 @@ protected:
     void changeEvent(QEvent* event) override
     {
         QWidget::changeEvent(event);
-        if (event->type() == QEvent::WindowStateChange && (windowState() & LargeStates) && !sizeReleased)
+        if (event->type() == QEvent::WindowStateChange && (windowState() & LargeStates) && !onWayland)
             setWindowState(windowState() & ~LargeStates);
     }
 
@@ -287,14 +299,16 @@ protected:
     // The window is painted first in every frame, its widgets after it: its first
     // paint is the first frame, which the fields' fitting waits for.
     //
-    // The compositor takes the large state as granted only once a frame of the
-    // large size has been shown; a request to be normal before then it would
-    // take as already met. So that request goes out after the first such frame.
+    // The compositor takes the large state as granted only once a frame in that
+    // state has been shown, at the large size when maximised; a request to be
+    // normal before then it would take as already met. So that request goes out
+    // after the first such frame.
     void paintEvent(QPaintEvent* event) override
     {
         QWidget::paintEvent(event);
         FramePainted = true;
-        if (sizeReleased && size() != fixedSize && (windowState() & LargeStates))
+        if (leaveAfterFrame && (windowHandle()->windowStates() & LargeStates)
+            && (!sizeReleased || size() != fixedSize))
             QMetaObject::invokeMethod(
                 this, [this] { setWindowState(windowState() & ~LargeStates); }, Qt::QueuedConnection);
     }
@@ -322,7 +336,9 @@ private:
 
     bool placedWithFrame = false;
     QSize fixedSize;
-    bool sizeReleased = false; // a large state was asked for and the size is not yet back
+    const bool onWayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    bool sizeReleased = false; // maximised on Wayland, and the size is not yet back
+    bool leaveAfterFrame = false; // in a large state on Wayland: asks to leave it after a frame
     int resizesUndone = 0; // since the window system last gave the window its own size
 };
 
