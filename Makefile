@@ -5,7 +5,9 @@ CMAKE_FLAGS ?=
 
 # Debian packages that building and testing need.
 # qt6-tools-dev and qt6-l10n-tools compile the translations; Qt's own catalogue
-# (qt6-translations-l10n) and the fonts are for the tests of languages and field fonts.
+# (qt6-translations-l10n) and the fonts are for the tests of languages and field fonts;
+# KWin, mutter and Xwayland, with python3-xlib, python3-gi and gdbus to drive them, for
+# the tests of the window under those desktops and under stand-in window managers.
 PACKAGES = cmake g++ make qt6-base-dev qt6-base-private-dev qt6-qpa-plugins libfontconfig-dev \
            qt6-tools-dev qt6-l10n-tools qt6-translations-l10n \
            xvfb openbox icewm fluxbox xdotool xclip x11-utils x11-xkb-utils imagemagick \
