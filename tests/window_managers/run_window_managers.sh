@@ -99,7 +99,9 @@ state_case() {
     shift 2
     xprop -id "$window" -spy _NET_WM_STATE >"$log" 2>&1 &
     spy=$!
-    xsession_wait_for 5 spied "$log"
+    # xprop prints the state, then starts to follow its changes: a change in
+    # between would be missed, so the request waits a moment.
+    xsession_wait_for 5 spied "$log" && sleep 0.2
     request_case "$what" "$@"
     xsession_wait_for 5 normal_state
     kill "$spy" 2>/dev/null

@@ -39,7 +39,7 @@ def ask(window_id, names):
         data=(32, [ADD, atoms[0], atoms[1], 1, 0]),
     )
     root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
-    dpy.flush()
+    dpy.sync()  # the server has taken the request once it answers
     dpy.close()
     return 0
 
