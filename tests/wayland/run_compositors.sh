@@ -151,7 +151,8 @@ kwin_printed() {
     [[ -n $KWIN_SAID ]]
 }
 kwin_ready() { gdbus call --session -d org.kde.KWin -o /Scripting -m org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1; }
-kwin_window='var list = workspace.clientList(), w = null;
+# KWin 5 names the windows clients; KWin 6 names them windows.
+kwin_window='var list = workspace.windowList ? workspace.windowList() : workspace.clientList(), w = null;
 for (var i = 0; i < list.length; ++i) if (list[i].caption == "Dotwright") w = list[i];'
 # What KWin knows of the window: "SIZE full=BOOL min=SIZE max=SIZE".
 kwin_state() {
@@ -166,11 +167,14 @@ kwin_watch() {
     kwin_run "function watch(w) {
     if (w.caption != \"Dotwright\") return;
     w.fullScreenChanged.connect(function() { print(\"dotwright-watch full \" + w.fullScreen); });
+    if (w.maximizedChanged)
+        w.maximizedChanged.connect(function() { print(\"dotwright-watch maximised \" + w.maximizeMode); });
 }
-var list = workspace.clientList();
+$kwin_window
 for (var i = 0; i < list.length; ++i) watch(list[i]);
-workspace.clientAdded.connect(watch);
-workspace.clientMaximizeSet.connect(function(w, h, v) { print(\"dotwright-watch maximised \" + h + \" \" + v); });" keep
+(workspace.windowAdded || workspace.clientAdded).connect(watch);
+if (workspace.clientMaximizeSet)
+    workspace.clientMaximizeSet.connect(function(w, h, v) { print(\"dotwright-watch maximised \" + h + \" \" + v); });" keep
 }
 kwin_shortcut() {
     gdbus call --session -d org.kde.kglobalaccel -o /component/kwin \
@@ -196,7 +200,7 @@ kwin_case() {
         fail "$what: the window is at 505 x 410, normal, with its size hints (KWin: $KWIN_STATE; seen: $seen)"
     elif [[ $enters == full && $seen != *"full true"* ]]; then
         fail "$what: KWin made the window full screen before it came back (seen: $seen)"
-    elif [[ $seen == *"maximised true"* ]]; then
+    elif [[ $seen =~ maximised\ (true|[1-3]) ]]; then
         fail "$what: KWin never maximised the window (seen: $seen)"
     else
         pass "$what: the window is at 505 x 410, normal, with its size hints (seen: ${seen:-no change})"
@@ -244,14 +248,15 @@ mutter --headless --virtual-monitor 1280x1024 --wayland --wayland-display="$mutt
 mutter=$!
 xsession_track "$mutter"
 mutter_display() { [[ $(cat "$work/mutter.log") =~ public\ X11\ display\ (:[0-9]+) ]] && DISPLAY=${BASH_REMATCH[1]}; }
-if ! xsession_wait_for 20 mutter_display || ! xsession_wait_for 10 test -S "$XDG_RUNTIME_DIR/$mutter_socket"; then
+if ! xsession_wait_for 20 test -S "$XDG_RUNTIME_DIR/$mutter_socket"; then
     fail "mutter starts (log: $work/mutter.log)"
     finished=1
     summary
-    ((failed == 0))
-    exit
+    exit 1
 fi
-pass "mutter starts, with Xwayland on $DISPLAY"
+mutter_x11=
+xsession_wait_for 10 mutter_display && mutter_x11=$DISPLAY
+pass "mutter starts${mutter_x11:+, with Xwayland on $mutter_x11}"
 # Input through a process that holds mutter's remote-desktop session open.
 mkfifo "$work/input"
 "$python" "$here/mutter_input.py" <"$work/input" >"$work/input.out" 2>"$work/input.err" &
@@ -269,6 +274,8 @@ xsession_wait_for 5 input_taken 0 || fail "mutter's remote desktop session start
 # Native: the pointer finds the window by the surface position the program is
 # told when the pointer enters it; Qt's title bar has the maximise button's
 # centre 15 pixels below its top and 40 from its right edge, 3 + 505 + 3 wide.
+# (A double click on the title maximises nothing here: the first press starts
+# mutter's move of the window, which takes the release.)
 pointer_x=0 pointer_y=0
 pointer_to() {
     input move $(($1 - pointer_x)) $(($2 - pointer_y))
@@ -292,7 +299,6 @@ find_surface() {
 }
 click() { input press && input release; }
 click_maximise() { pointer_to $((surface_x + 511 - 40)) $((surface_y + 15)) && click; }
-double_click_title() { pointer_to $((surface_x + 150)) $((surface_y + 15)) && click && sleep 0.08 && click; }
 alt_f10() { input key 0xffe9 0xffc7; }
 # The frames the program committed since line $1 of its log: the window with
 # Qt's title bar is 511 x 443; a larger frame is a maximised one.
@@ -322,7 +328,6 @@ if xsession_wait_for 15 grep -q 'commit()' "$work/err" && sleep 0.5 && find_surf
     pass "mutter, Wayland: the window shows, its surface at ($surface_x, $surface_y)"
     mutter_case "mutter, Wayland, the title bar's maximise button" click_maximise
     mutter_case "mutter, Wayland, the maximise button once more" click_maximise
-    mutter_case "mutter, Wayland, a double click on the title" double_click_title
     mutter_case "mutter, Wayland, Alt+F10" alt_f10
     pointer_to $((surface_x + 511 - 17)) $((surface_y + 15)) && click
     ended "mutter, Wayland: the title bar's close button"
@@ -332,7 +337,9 @@ fi
 
 XAUTHORITY=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -n 1)
 export DISPLAY XAUTHORITY
-if x11_start "mutter, Xwayland"; then
+if [[ -z $mutter_x11 ]]; then
+    fail "mutter names its Xwayland display (log: $work/mutter.log)"
+elif x11_start "mutter, Xwayland"; then
     x11_case "mutter, Xwayland, Alt+F10" alt_f10
     x11_case "mutter, Xwayland, a pager asking for full screen" "${stand_in[@]}" ask "$window" FULLSCREEN
     x11_case "mutter, Xwayland, a pager asking for maximised" \

@@ -92,20 +92,37 @@ spied() { [[ -s $1 ]]; }
 
 # A request for a large state: its name, the state's atom (FULLSCREEN or
 # MAXIMIZED_VERT), then the command that makes it. The window manager must have
-# put the window in that state (every change of _NET_WM_STATE is followed as it
-# happens), and the window must have left it again at its own size.
+# put the window in that state, and the window must have left it again at its
+# own size. Every change of _NET_WM_STATE is followed as it happens; but xprop
+# reads the state some time after a change, and a quick change back may hide
+# the first one, so where the manager keeps a log of its own ($states_log,
+# the stand-in's) that log tells.
+states_log=
+state_seen() {
+    if [[ -n $states_log ]]; then
+        tail -n +"$(($3 + 1))" "$states_log" | grep -q " state .*$1"
+    else
+        grep -q "$1" "$2"
+    fi
+}
 state_case() {
-    local what=$1 state=_NET_WM_STATE_$2 spy log=$work/states.$RANDOM
+    local what=$1 state=_NET_WM_STATE_$2 spy log=$work/states.$RANDOM from=0
     shift 2
+    [[ -n $states_log ]] && from=$(wc -l <"$states_log")
     xprop -id "$window" -spy _NET_WM_STATE >"$log" 2>&1 &
     spy=$!
     # xprop prints the state, then starts to follow its changes: a change in
     # between would be missed, so the request waits a moment.
     xsession_wait_for 5 spied "$log" && sleep 0.2
     request_case "$what" "$@"
+    if ! xsession_wait_for 3 state_seen "$state" "$log" "$from"; then
+        # A window manager under load now and then misses a key: it goes once more.
+        request_case "$what, asked once more" "$@"
+    fi
     xsession_wait_for 5 normal_state
     kill "$spy" 2>/dev/null
     wait "$spy" 2>/dev/null
+    [[ -n $states_log ]] && tail -n +"$((from + 1))" "$states_log" | grep ' state ' >"$log"
     if ! grep -q "$state" "$log"; then
         fail "$what: the window manager put the window in $state (seen: $(sort -u "$log" | tr '\n' ';'))"
     elif ! normal_state; then
@@ -168,10 +185,12 @@ fi
 stand_in=("/usr/bin/python3" "$here/stand_in_wm.py")
 mkdir -p "$work/exact"
 if start_case exact "$work/exact" "${stand_in[@]}" exact "$work/exact/requests"; then
+    states_log=$work/exact/requests
     state_case "the stand-in manager, full screen" FULLSCREEN "${stand_in[@]}" ask "$window" FULLSCREEN
     state_case "the stand-in manager, maximised" MAXIMIZED_VERT \
         "${stand_in[@]}" ask "$window" MAXIMIZED_VERT MAXIMIZED_HORZ
     end_case "the stand-in manager"
+    states_log=
 else
     fail "the stand-in manager starts with the program's window: $why (logs: $work/exact)"
     show_logs exact

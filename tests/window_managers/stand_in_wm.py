@@ -13,7 +13,8 @@ the active window on Alt+F4, and follows _NET_WM_STATE requests for full screen
 and maximised: entering one, the window gets the whole screen, and it keeps the
 state, whatever its size, until it is asked to leave it. Each resize request is
 written to LOG as a line "WINDOW WIDTHxHEIGHT", the window's id in hexadecimal and
-the size asked for, before it is answered.
+the size asked for, before it is answered; each change of state as a line
+"WINDOW state ATOM...", the states the window is in since.
 
   stand_in_wm.py ask WINDOW STATE...
                              asks the window manager, as a pager would, to put the
@@ -94,6 +95,7 @@ def main(argv):
             else:
                 now.discard(name)
         window.change_property(net_state, Xatom.ATOM, 32, sorted(now))
+        log.write(f"{window.id:#x} state {' '.join(dpy.get_atom_name(name) for name in sorted(now))}\n")
         if now & large and not was_large:
             window.configure(x=0, y=0, width=screen.width_in_pixels, height=screen.height_in_pixels)
 
