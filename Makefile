@@ -14,13 +14,15 @@ BUILD_PACKAGES = cmake g++ make qt6-base-dev qt6-base-private-dev qt6-qpa-plugin
                  libfontconfig-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
 # What `make package` needs besides: dpkg-shlibdeps works out the library dependencies.
 PACKAGE_PACKAGES = dpkg-dev file
-# What the tests need besides: X servers, window managers and a compositor to run the
-# real program under, tools that drive it and read its pixels, the validators of the
-# installed files and the package, the accessibility registry, and the fonts that
-# the tests of languages and field fonts use.
+# What the tests need besides: X servers, window managers and compositors to run the
+# real program under (KWin, mutter and Xwayland, with python3-xlib, python3-gi and
+# gdbus to drive them and stand-in window managers), tools that drive it and read
+# its pixels, the validators of the installed files and the package, the
+# accessibility registry, and the fonts that the tests of languages and field fonts use.
 TEST_PACKAGES = $(PACKAGE_PACKAGES) \
                 xvfb openbox icewm fluxbox xdotool xclip x11-utils x11-xkb-utils imagemagick \
-                desktop-file-utils appstream lintian weston \
+                desktop-file-utils appstream lintian \
+                weston kwin-wayland mutter xwayland python3-xlib python3-gi libglib2.0-bin dbus-daemon \
                 at-spi2-core dbus-x11 python3-pyatspi gir1.2-atspi-2.0 \
                 fonts-dejavu-core fonts-liberation2 fonts-freefont-ttf
 # `make deps` installs all of them; each target below asks for what it needs.

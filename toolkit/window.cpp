@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -23,6 +24,8 @@ namespace {
 
 // The states in which a window takes the size its window manager or compositor gives.
 constexpr Qt::WindowStates LargeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+// How many resizes against its size hints in a row the window undoes.
+constexpr int ResizesUndoneAtMost = 3;
 
 class WindowWidget : public QWidget {
 public:
@@ -37,20 +40,33 @@ public:
     // The window is never maximised or full screen. Qt's own title bar on Wayland
     // shows a maximise button all the same, whatever the window's flags, and asks
     // the compositor for the state at once; and a compositor may ask for either
-    // state by itself. A maximised surface must then have exactly the size the
-    // compositor gives, while Qt holds a window of fixed size to that size: the
-    // compositor would end the program over the mismatch. So on Wayland, once
-    // either state is asked for, the window may take any size until it is back at
-    // its own, and it asks to be normal again as soon as the compositor has seen
-    // it large. Elsewhere the window manager decides the frame, and the window
-    // just asks to be normal again.
+    // state by itself. Elsewhere the window manager decides the frame, and the
+    // window just asks to be normal again.
+    //
+    // On Wayland a maximised surface must have exactly the size the compositor
+    // gives, while Qt holds a window of fixed size to that size: the compositor
+    // would end the program over the mismatch. So once maximised, the window may
+    // take any size until it is back at its own. A full-screen surface may be
+    // smaller than the screen, and there the window keeps its size and its size
+    // hints. Either way it asks to be normal again once the compositor has seen a
+    // frame in the large state. The compositor applies a state that the window
+    // has acknowledged only with the window's next frame, and Qt sends none when
+    // nothing needs painting, as when the size stays: so every change of state
+    // is followed by a frame.
     void FollowStates()
     {
         QObject::connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
-            if ((state == Qt::WindowMaximized || state == Qt::WindowFullScreen)
-                && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            if (!onWayland)
+                return;
+            if (state == Qt::WindowMaximized)
                 ReleaseSize();
+            leaveAfterFrame = state == Qt::WindowMaximized || state == Qt::WindowFullScreen;
+            // Back from maximised, the window gets its own size with the
+            // compositor's next word, and a frame then: none is needed before.
+            if (leaveAfterFrame || !sizeReleased)
+                update();
         });
+        windowHandle()->installEventFilter(this); // for the window system's resizes
     }
 
     // Places the whole outer frame centred on the primary screen. A window
@@ -70,6 +86,18 @@ public:
     }
 
 protected:
+    // Only the window system's word that the window has its own size again ends a
+    // run of undone resizes. The window's own resize back reaches the widget at
+    // once as a resize to that size, before any window manager has answered; what
+    // the window system reports reaches the window's handle, as spontaneous events.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && event->spontaneous()
+            && static_cast<QResizeEvent*>(event)->size() == fixedSize)
+            resizesUndone = 0;
+        return QWidget::eventFilter(watched, event);
+    }
+
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore(); // the program decides; the window stays until the end
@@ -79,7 +107,7 @@ protected:
     void changeEvent(QEvent* event) override
     {
         QWidget::changeEvent(event);
-        if (event->type() == QEvent::WindowStateChange && (windowState() & LargeStates) && !sizeReleased)
+        if (event->type() == QEvent::WindowStateChange && (windowState() & LargeStates) && !onWayland)
             setWindowState(windowState() & ~LargeStates);
     }
 
@@ -91,12 +119,11 @@ protected:
     {
         QWidget::resizeEvent(event);
         if (size() == fixedSize) {
-            resizesUndone = 0;
             if (sizeReleased && !(windowState() & LargeStates)) {
                 sizeReleased = false;
                 setFixedSize(fixedSize);
             }
-        } else if (!sizeReleased && !(windowState() & LargeStates) && resizesUndone < 3) {
+        } else if (!sizeReleased && !(windowState() & LargeStates) && resizesUndone < ResizesUndoneAtMost) {
             ++resizesUndone;
             resize(fixedSize);
         }
@@ -105,14 +132,16 @@ protected:
     // The window is painted first in every frame, its widgets after it: its first
     // paint is the first frame, which the fields' fitting waits for.
     //
-    // The compositor takes the large state as granted only once a frame of the
-    // large size has been shown; a request to be normal before then it would
-    // take as already met. So that request goes out after the first such frame.
+    // The compositor takes the large state as granted only once a frame in that
+    // state has been shown, at the large size when maximised; a request to be
+    // normal before then it would take as already met. So that request goes out
+    // after the first such frame.
     void paintEvent(QPaintEvent* event) override
     {
         QWidget::paintEvent(event);
         FramePainted = true;
-        if (sizeReleased && size() != fixedSize && (windowState() & LargeStates))
+        if (leaveAfterFrame && (windowHandle()->windowStates() & LargeStates)
+            && (!sizeReleased || size() != fixedSize))
             QMetaObject::invokeMethod(
                 this, [this] { setWindowState(windowState() & ~LargeStates); }, Qt::QueuedConnection);
     }
@@ -140,8 +169,10 @@ private:
 
     bool placedWithFrame = false;
     QSize fixedSize;
-    bool sizeReleased = false; // a large state was asked for and the size is not yet back
-    int resizesUndone = 0; // since the window last had its own size
+    const bool onWayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    bool sizeReleased = false; // maximised on Wayland, and the size is not yet back
+    bool leaveAfterFrame = false; // in a large state on Wayland: asks to leave it after a frame
+    int resizesUndone = 0; // since the window system last gave the window its own size
 };
 
 QPointer<WindowWidget> Window;

@@ -3,7 +3,10 @@
 # The real program under window managers that carry out what its size hints
 # forbid: IceWM and fluxbox resize it when another program asks, and maximise it
 # or make it full screen by their own keys. Each time the window must come back
-# to its own client size, 505 x 410, and the program go on running.
+# to its own client size, 505 x 410, and to the normal state, and the program go
+# on running. A stand-in manager keeps the large states until the window asks to
+# leave them; under another that never gives the size asked for, the program must
+# ask for its own size three times at most and then leave it be.
 #
 #   bash tests/window_managers/run_window_managers.sh /path/to/dotwright
 #
@@ -15,21 +18,26 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../harness/harness.sh
 source "$here/../harness/harness.sh"
 
+missing=
+[[ -x /usr/bin/python3 ]] && /usr/bin/python3 -c 'import Xlib' 2>/dev/null || missing+=" python3-xlib"
 xsession_begin wms "${1:-}" Xvfb icewm fluxbox xdotool xwininfo xprop
 
 own_size() { xsession_own_size "$window"; }
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
-# Starts a display with the window manager $1 (its settings in the home $2) and
-# the program on it; sets window, or sets why to the step that did not happen.
+# Starts a display with the window manager $1 (its settings in the home $2, its
+# command line the rest, or $1 alone) and the program on it; sets window, or sets
+# why to the step that did not happen.
 start_case() {
     local wm=$1 home=$2 dir=$work/$1 wm_pid
+    shift 2
+    (($#)) || set -- "$wm"
     # The shared server runs with -noreset: without it, each probe below that
     # disconnects as the last client resets the server, and a window manager
     # that connects during the reset is dropped ("Can't open display").
     why="Xvfb did not start"
     xsession_start_server "$dir" || return 1
-    HOME=$home XDG_CONFIG_HOME=$home/.config "$wm" >"$dir/wm.log" 2>&1 &
+    HOME=$home XDG_CONFIG_HOME=$home/.config "$@" >"$dir/wm.log" 2>&1 &
     wm_pid=$!
     xsession_track "$wm_pid"
     xsession_wait_for 10 xsession_ready_or_gone "$wm_pid" wm_ready
@@ -68,6 +76,53 @@ request_case() {
     fi
 }
 
+# The window's _NET_WM_STATE, as the window manager last set it.
+net_state() { xprop -id "$window" _NET_WM_STATE 2>/dev/null; }
+normal_state() { ! net_state | grep -q '_NET_WM_STATE_\(FULLSCREEN\|MAXIMIZED_VERT\|MAXIMIZED_HORZ\)'; }
+spied() { [[ -s $1 ]]; }
+
+# A request for a large state: its name, the state's atom (FULLSCREEN or
+# MAXIMIZED_VERT), then the command that makes it. The window manager must have
+# put the window in that state, and the window must have left it again at its
+# own size. Every change of _NET_WM_STATE is followed as it happens; but xprop
+# reads the state some time after a change, and a quick change back may hide
+# the first one, so where the manager keeps a log of its own ($states_log,
+# the stand-in's) that log tells.
+states_log=
+state_seen() {
+    if [[ -n $states_log ]]; then
+        tail -n +"$(($3 + 1))" "$states_log" | grep -q " state .*$1"
+    else
+        grep -q "$1" "$2"
+    fi
+}
+state_case() {
+    local what=$1 state=_NET_WM_STATE_$2 spy log=$work/states.$RANDOM from=0
+    shift 2
+    [[ -n $states_log ]] && from=$(wc -l <"$states_log")
+    xprop -id "$window" -spy _NET_WM_STATE >"$log" 2>&1 &
+    spy=$!
+    # xprop prints the state, then starts to follow its changes: a change in
+    # between would be missed, so the request waits a moment.
+    xsession_wait_for 5 spied "$log" && sleep 0.2
+    request_case "$what" "$@"
+    if ! xsession_wait_for 3 state_seen "$state" "$log" "$from"; then
+        # A window manager under load now and then misses a key: it goes once more.
+        request_case "$what, asked once more" "$@"
+    fi
+    xsession_wait_for 5 normal_state
+    kill "$spy" 2>/dev/null
+    wait "$spy" 2>/dev/null
+    [[ -n $states_log ]] && tail -n +"$((from + 1))" "$states_log" | grep ' state ' >"$log"
+    if ! grep -q "$state" "$log"; then
+        fail "$what: the window manager put the window in $state (seen: $(sort -u "$log" | tr '\n' ';'))"
+    elif ! normal_state; then
+        fail "$what: the window left $state (it is in: $(net_state))"
+    else
+        pass "$what: the window entered $state and left it"
+    fi
+}
+
 # What the window manager and the program printed, after a case that did not start.
 show_logs() {
     local file
@@ -86,8 +141,13 @@ end_case() {
 home=$work/icewm-home
 mkdir -p "$home/.icewm"
 if start_case icewm "$home"; then
-    request_case "IceWM, a resize asked for by another program" xdotool windowsize "$window" 800 600
-    request_case "IceWM, Alt+F11 (full screen)" xdotool key alt+F11
+    # More resizes than the window undoes in a row: each one it undid and saw
+    # through ends its run, so it undoes the next one too.
+    for round in 1 2 3 4 5; do
+        request_case "IceWM, a resize asked for by another program ($round of 5)" \
+            xdotool windowsize "$window" $((700 + round)) 600
+    done
+    state_case "IceWM, Alt+F11 (full screen)" FULLSCREEN xdotool key alt+F11
     end_case IceWM
 else
     fail "IceWM starts with the program's window: $why (logs: $work/icewm)"
@@ -102,14 +162,56 @@ printf 'Mod1 F10 :Maximize\nMod1 F11 :Fullscreen\nMod1 F4 :Close\n' >"$home/.flu
 printf 'session.keyFile: ~/.fluxbox/keys\n' >"$home/.fluxbox/init"
 if start_case fluxbox "$home"; then
     request_case "fluxbox, a resize asked for by another program" xdotool windowsize "$window" 800 600
-    request_case "fluxbox, Maximize" xdotool key alt+F10
-    request_case "fluxbox, full screen" xdotool key alt+F11
+    state_case "fluxbox, Maximize" MAXIMIZED_VERT xdotool key alt+F10
+    state_case "fluxbox, full screen" FULLSCREEN xdotool key alt+F11
     end_case fluxbox
 else
     fail "fluxbox starts with the program's window: $why (logs: $work/fluxbox)"
     show_logs fluxbox
     xsession_stop
 fi
+
+# A stand-in manager that keeps a window in a large state until the window asks
+# to leave it, whatever its size: so the window must ask.
+stand_in=("/usr/bin/python3" "$here/stand_in_wm.py")
+mkdir -p "$work/exact"
+if start_case exact "$work/exact" "${stand_in[@]}" exact "$work/exact/requests"; then
+    states_log=$work/exact/requests
+    state_case "the stand-in manager, full screen" FULLSCREEN "${stand_in[@]}" ask "$window" FULLSCREEN
+    state_case "the stand-in manager, maximised" MAXIMIZED_VERT \
+        "${stand_in[@]}" ask "$window" MAXIMIZED_VERT MAXIMIZED_HORZ
+    end_case "the stand-in manager"
+    states_log=
+else
+    fail "the stand-in manager starts with the program's window: $why (logs: $work/exact)"
+    show_logs exact
+    xsession_stop
+fi
+
+# One that answers every resize with a new size, never the one asked for. After
+# a resize from outside the program asks for its own size three times and then
+# no more: the window manager has its way.
+requests=$work/wider/requests
+asked_own() { grep -c " ${LAYOUT_CLIENT_W}x${LAYOUT_CLIENT_H}\$" "$requests"; }
+mkdir -p "$work/wider"
+if start_case wider "$work/wider" "${stand_in[@]}" wider "$requests"; then
+    : >"$requests"
+    xdotool windowsize "$window" 800 600
+    sleep 3
+    first=$(asked_own)
+    sleep 1
+    if ((first == 3 && $(asked_own) == 3)) && xsession_alive "$app"; then
+        pass "a manager that never gives the size: the program asked for its own three times, then no more"
+    else
+        fail "a manager that never gives the size: the program asks for its own three times, then no more (asked $first times in 3 s, $(asked_own) in 4 s; running: $(xsession_alive "$app" && echo yes || echo no))"
+    fi
+    end_case "the manager that never gives the size"
+else
+    fail "the manager that never gives the size starts with the program's window: $why (logs: $work/wider)"
+    show_logs wider
+    xsession_stop
+fi
+
 
 finished=1
 summary

@@ -1,0 +1,83 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""Reads a Wayland client's protocol log (what libwayland writes to standard
+error under WAYLAND_DEBUG=1) for what the compositor was told and shown.
+
+  protocol_log.py hints LOG [FROM]
+      prints the last minimum and maximum size the client asked for, as
+      "MINWxMINH MAXWxMAXH" (0x0 for none), or "none none"
+  protocol_log.py frames LOG WIDTH HEIGHT [FROM]
+      prints "LARGE MS": how many frames the client committed with a buffer
+      larger than WIDTH x HEIGHT, and the milliseconds from the first of them
+      to the next frame within that size (-1 when none came)
+
+FROM, a line number, skips the lines before it.
+"""
+import re
+import sys
+
+STAMP = re.compile(r"^\[\s*(\d+\.\d+)\]\s+(->)?\s*(.*)$")
+BUFFER = re.compile(r"create_buffer\(new id wl_buffer@(\d+), -?\d+, (\d+), (\d+),")
+ATTACH = re.compile(r"^wl_surface@(\d+)\.attach\(wl_buffer@(\d+),")
+COMMIT = re.compile(r"^wl_surface@(\d+)\.commit\(\)")
+SIZE_HINT = re.compile(r"^xdg_toplevel@\d+\.set_(min|max)_size\((-?\d+), (-?\d+)\)")
+
+
+def requests(path, start):
+    """Yields (time in ms, request text) for what the client sent."""
+    with open(path, errors="replace") as log:
+        for number, line in enumerate(log, 1):
+            if number < start:
+                continue
+            found = STAMP.match(line.strip())
+            if found and found.group(2):
+                yield float(found.group(1)), found.group(3)
+
+
+def hints(path, start):
+    last = {"min": "none", "max": "none"}
+    for _, text in requests(path, start):
+        found = SIZE_HINT.match(text)
+        if found:
+            last[found.group(1)] = f"{found.group(2)}x{found.group(3)}"
+    return f"{last['min']} {last['max']}"
+
+
+def frames(path, width, height, start):
+    sizes, attached = {}, {}
+    large, first, back = 0, None, -1.0
+    for at, text in requests(path, start):
+        found = BUFFER.search(text)
+        if found:
+            sizes[found.group(1)] = (int(found.group(2)), int(found.group(3)))
+            continue
+        found = ATTACH.match(text)
+        if found:
+            attached[found.group(1)] = found.group(2)
+            continue
+        found = COMMIT.match(text)
+        if not found or found.group(1) not in attached:
+            continue
+        w, h = sizes.get(attached.pop(found.group(1)), (0, 0))
+        if w > width or h > height:
+            large += 1
+            if first is None:
+                first = at
+        elif first is not None and back < 0:
+            back = at - first
+    return f"{large} {round(back)}"
+
+
+def main(argv):
+    if len(argv) in (3, 4) and argv[1] == "hints":
+        print(hints(argv[2], int(argv[3]) if len(argv) == 4 else 1))
+        return 0
+    if len(argv) in (5, 6) and argv[1] == "frames":
+        print(frames(argv[2], int(argv[3]), int(argv[4]), int(argv[5]) if len(argv) == 6 else 1))
+        return 0
+    print(__doc__)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
