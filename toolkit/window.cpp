@@ -23,7 +23,7 @@ namespace {
 #include "window_icon.inc"
 
 // The states in which a window takes the size its window manager or compositor gives.
-constexpr Qt::WindowStates LargeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+constexpr Qt::WindowStates MaximisedOrFullScreen = Qt::WindowMaximized | Qt::WindowFullScreen;
 // How many resizes against its size hints in a row the window undoes.
 constexpr int ResizesUndoneAtMost = 3;
 
@@ -53,7 +53,7 @@ public:
     // has acknowledged only with the window's next frame, and Qt sends none when
     // nothing needs painting, as when the size stays: so every change of state
     // is followed by a frame.
-    void FollowStates()
+    void KeepOutOfLargeStates()
     {
         QObject::connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
             if (!onWayland)
@@ -107,8 +107,9 @@ protected:
     void changeEvent(QEvent* event) override
     {
         QWidget::changeEvent(event);
-        if (event->type() == QEvent::WindowStateChange && (windowState() & LargeStates) && !onWayland)
-            setWindowState(windowState() & ~LargeStates);
+        if (event->type() == QEvent::WindowStateChange && (windowState() & MaximisedOrFullScreen)
+            && !onWayland)
+            setWindowState(windowState() & ~MaximisedOrFullScreen);
     }
 
     // Some window managers carry out what the window's size hints forbid, such as
@@ -119,11 +120,12 @@ protected:
     {
         QWidget::resizeEvent(event);
         if (size() == fixedSize) {
-            if (sizeReleased && !(windowState() & LargeStates)) {
+            if (sizeReleased && !(windowState() & MaximisedOrFullScreen)) {
                 sizeReleased = false;
                 setFixedSize(fixedSize);
             }
-        } else if (!sizeReleased && !(windowState() & LargeStates) && resizesUndone < ResizesUndoneAtMost) {
+        } else if (!sizeReleased && !(windowState() & MaximisedOrFullScreen)
+            && resizesUndone < ResizesUndoneAtMost) {
             ++resizesUndone;
             resize(fixedSize);
         }
@@ -140,10 +142,11 @@ protected:
     {
         QWidget::paintEvent(event);
         FramePainted = true;
-        if (leaveAfterFrame && (windowHandle()->windowStates() & LargeStates)
+        if (leaveAfterFrame && (windowHandle()->windowStates() & MaximisedOrFullScreen)
             && (!sizeReleased || size() != fixedSize))
             QMetaObject::invokeMethod(
-                this, [this] { setWindowState(windowState() & ~LargeStates); }, Qt::QueuedConnection);
+                this, [this] { setWindowState(windowState() & ~MaximisedOrFullScreen); },
+                Qt::QueuedConnection);
     }
 
     void mousePressEvent(QMouseEvent* event) override
@@ -227,7 +230,7 @@ bool OpenWindow(int number, int clientWidth, int clientHeight, std::string_view 
     Window->PlaceCentred();
     FinishStartUpWork();
     Window->show();
-    Window->FollowStates();
+    Window->KeepOutOfLargeStates();
     Window->activateWindow();
     return true;
 }
