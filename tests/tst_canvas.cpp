@@ -170,7 +170,10 @@ private slots:
         RunEditorWith({
             // Within the double-click time and distance, as a user's quick double click.
             [=] { QuickDoubleClick({ CanvasOf(2), first }, { CanvasOf(2), second }); },
-            [=] { VerifyCanvas(2, cells); },
+            [=] {
+                QCOMPARE(DoubleClicksDelivered(CanvasOf(2)), 1);
+                VerifyCanvas(2, cells);
+            },
         });
     }
 
@@ -196,8 +199,11 @@ private slots:
         QFETCH(QPoint, second);
         RunEditorWith({
             [=] { QuickDoubleClick({ firstWidget, first }, { CanvasOf(glyph), second }); },
-            // The second canvas sees one click and no double click.
-            [=] { VerifyCanvas(glyph, WithCell(Clear, second.x() / 20, second.y() / 20)); },
+            // Qt gives the second canvas a double click, which it takes for one click.
+            [=] {
+                QCOMPARE(DoubleClicksDelivered(CanvasOf(glyph)), 1);
+                VerifyCanvas(glyph, WithCell(Clear, second.x() / 20, second.y() / 20));
+            },
         });
     }
 
@@ -217,7 +223,10 @@ private slots:
                 ClickAt(CanvasOf(5), CellCentre(3, 3), Qt::RightButton);
                 DoubleClickAt(CanvasOf(5), CellCentre(4, 4), Qt::RightButton);
             },
-            [] { VerifyCanvas(5, WithCell(Clear, 2, 2)); },
+            [] {
+                QCOMPARE(DoubleClicksDelivered(CanvasOf(5)), 1);
+                VerifyCanvas(5, WithCell(Clear, 2, 2));
+            },
         });
     }
 
