@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QStyleHints>
 #include <QTest>
 #include <QTimer>
