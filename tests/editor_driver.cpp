@@ -12,12 +12,45 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QStyleHints>
 #include <QTest>
 #include <QTimer>
+#include <qpa/qplatformwindow.h>
+#include <qpa/qwindowsysteminterface.h>
 
+#include <map>
 #include <memory>
 
 namespace {
+
+// Counts the double-click events that reach each numbered widget of the window.
+// It watches each widget itself rather than the application, so that an event
+// the program holds back while busy counts once, when the widget receives it.
+class DoubleClickWatcher : public QObject {
+public:
+    std::map<const QObject*, int> seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            ++seen[watched];
+        return false;
+    }
+};
+DoubleClickWatcher DoubleClicks;
+
+void WatchDoubleClicks()
+{
+    DoubleClicks.seen.clear();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName().startsWith(QLatin1String("widget-")))
+            top->installEventFilter(&DoubleClicks);
+        for (QWidget* child : top->findChildren<QWidget*>())
+            if (child->objectName().startsWith(QLatin1String("widget-")))
+                child->installEventFilter(&DoubleClicks);
+    }
+}
 
 // One run's steps. The pending timers belong to its context object, so none of
 // them fires once the run is over, however it ended.
@@ -34,6 +67,8 @@ void RunStepsFrom(Run* run, std::size_t next)
         QTimer::singleShot(0, &run->context, [run, next] { RunStepsFrom(run, next); });
         return;
     }
+    if (next == 0)
+        WatchDoubleClicks(); // the window is up once the loop first waits
     if (next < run->steps->size() && !QTest::currentTestFailed()) {
         run->ran = next + 1;
         (*run->steps)[next]();
@@ -47,6 +82,39 @@ void RunStepsFrom(Run* run, std::size_t next)
 void FailAt(const QString& message, const std::source_location& caller)
 {
     QTest::qFail(qPrintable(message), caller.file_name(), static_cast<int>(caller.line()));
+}
+
+// Pointer input stamped with a time the driver sets, as a window system stamps
+// it, and delivered before this returns. The window system gives positions in
+// device pixels: the window's own pixels scaled by the factor Qt applies on top
+// of the platform's.
+void SendPointer(ulong time, QPoint inWindow, Qt::MouseButton button, QEvent::Type type)
+{
+    QWindow* window = EditorWindowHandle();
+    const qreal factor = window->devicePixelRatio() / window->handle()->devicePixelRatio();
+    const QPointF local = QPointF(inWindow) * factor;
+    const QPointF global = window->mapToGlobal(QPointF(inWindow)) * factor;
+    const Qt::MouseButtons held
+        = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window, time, local, global, held, type == QEvent::MouseMove ? Qt::NoButton : button, type);
+}
+
+// Times for a double click of the driver's own: they start after the last pointer
+// event testlib stamped, by more than the double-click time, so that no earlier
+// press pairs with the first of them.
+ulong DoubleClickStart()
+{
+    return static_cast<ulong>(QTest::lastMouseTimestamp)
+        + QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1;
+}
+
+// Moves testlib's clock past the driver's last event likewise, so that no press
+// testlib makes later pairs with that event's press.
+void DoubleClickEnd(ulong time)
+{
+    QTest::lastMouseTimestamp
+        = static_cast<int>(time) + QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1;
 }
 
 } // namespace
@@ -136,24 +204,38 @@ void ClickAt(int widget, QPoint at, Qt::MouseButton button)
     QTest::mouseClick(EditorWindowHandle(), button, {}, InWindow(widget, at));
 }
 
+// Qt pairs two presses into a double click by the times the window system
+// stamps on them, so the presses of a double click carry times the driver sets:
+// the second a few milliseconds after the first, as a user's quick one.
 void DoubleClickAt(int widget, QPoint at, Qt::MouseButton button)
 {
-    QTest::mouseDClick(EditorWindowHandle(), button, {}, InWindow(widget, at));
+    const QPoint inWindow = InWindow(widget, at);
+    ulong time = DoubleClickStart();
+    SendPointer(time, inWindow, button, QEvent::MouseButtonPress);
+    SendPointer(time += 20, inWindow, button, QEvent::MouseButtonRelease);
+    SendPointer(time += 60, inWindow, button, QEvent::MouseButtonPress);
+    SendPointer(time += 20, inWindow, button, QEvent::MouseButtonRelease);
+    DoubleClickEnd(time);
+}
+
+int DoubleClicksDelivered(int widget)
+{
+    const auto found = DoubleClicks.seen.find(EditorWidget(widget));
+    return found == DoubleClicks.seen.end() ? 0 : found->second;
 }
 
 void QuickDoubleClick(WidgetPoint first, WidgetPoint second, WidgetPoint secondRelease)
 {
-    QWindow* window = EditorWindowHandle();
     const QPoint firstAt = InWindow(first.widget, first.at);
-    QTest::mousePress(window, Qt::LeftButton, {}, firstAt, 1);
-    QTest::mouseRelease(window, Qt::LeftButton, {}, firstAt, 1);
-    // mouseRelease leaves a long pause behind it; a real second press comes quickly.
-    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
-    QTest::mousePress(window, Qt::LeftButton, {}, InWindow(second.widget, second.at), 1);
     const QPoint releaseAt = InWindow(secondRelease.widget, secondRelease.at);
+    ulong time = DoubleClickStart();
+    SendPointer(time, firstAt, Qt::LeftButton, QEvent::MouseButtonPress);
+    SendPointer(time += 20, firstAt, Qt::LeftButton, QEvent::MouseButtonRelease);
+    SendPointer(time += 60, InWindow(second.widget, second.at), Qt::LeftButton, QEvent::MouseButtonPress);
     if (secondRelease.widget != second.widget || secondRelease.at != second.at)
-        QTest::mouseMove(window, releaseAt, 1);
-    QTest::mouseRelease(window, Qt::LeftButton, {}, releaseAt, 1);
+        SendPointer(time += 10, releaseAt, Qt::LeftButton, QEvent::MouseMove);
+    SendPointer(time += 20, releaseAt, Qt::LeftButton, QEvent::MouseButtonRelease);
+    DoubleClickEnd(time);
 }
 
 void QuickDoubleClick(WidgetPoint first, WidgetPoint second)

@@ -61,6 +61,8 @@ void PressAt(int widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
 void ReleaseAt(int widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
 void MoveTo(int widget, QPoint at);
 void ClickAt(int widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
+// Two clicks in one place, the second within the double-click time: its events
+// carry times set here, as QuickDoubleClick's do.
 void DoubleClickAt(int widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
 
 // A point in a widget's own pixels.
@@ -70,9 +72,13 @@ struct WidgetPoint {
 };
 // A user's quick double click with the left button: a click at `first`, then,
 // within the double-click time, a press at `second` and its release at
-// `secondRelease` (the pointer moving there while held).
+// `secondRelease` (the pointer moving there while held). The events carry the
+// window system's times, set here, so that every Qt release sees the same timing.
 void QuickDoubleClick(WidgetPoint first, WidgetPoint second, WidgetPoint secondRelease);
 void QuickDoubleClick(WidgetPoint first, WidgetPoint second);
+// How many double-click events Qt has delivered to a widget since the run began:
+// whether Qt took two presses for a double click, whatever the widget made of it.
+int DoubleClicksDelivered(int widget);
 
 // Keyboard input to the window's focused widget, and text as a user types it.
 void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -127,7 +127,10 @@ private slots:
         RunEditorWith({
             // Within the double-click time and distance, as a user's quick double click.
             [=] { QuickDoubleClick({ CanvasOf(2), first }, { CanvasOf(2), second }); },
-            [=] { VerifyCanvas(2, cells); },
+            [=] {
+                QCOMPARE(DoubleClicksDelivered(CanvasOf(2)), 1);
+                VerifyCanvas(2, cells);
+            },
         });
     }
 
@@ -153,8 +156,9 @@ private slots:
         QFETCH(QPoint, second);
         RunEditorWith({
             [=] { QuickDoubleClick({ firstWidget, first }, { CanvasOf(glyph), second }); },
-            // The second canvas sees one click and no double click.
+            // Qt gives the second canvas a double click, which it takes for one click.
             [=] {
+                QCOMPARE(DoubleClicksDelivered(CanvasOf(glyph)), 1);
                 VerifyCanvas(glyph, WithCellToggled(ClearCells(), CellAt(second).x(), CellAt(second).y()));
             },
         });
@@ -176,7 +180,10 @@ private slots:
                 ClickAt(CanvasOf(5), CellCentre(3, 3), Qt::RightButton);
                 DoubleClickAt(CanvasOf(5), CellCentre(4, 4), Qt::RightButton);
             },
-            [] { VerifyCanvas(5, WithCellToggled(ClearCells(), 2, 2)); },
+            [] {
+                QCOMPARE(DoubleClicksDelivered(CanvasOf(5)), 1);
+                VerifyCanvas(5, WithCellToggled(ClearCells(), 2, 2));
+            },
         });
     }
 

@@ -139,6 +139,7 @@ private slots:
                 QuickDoubleClick(cell, cell, releasedOff ? margin : cell);
             },
             [=] {
+                QCOMPARE(DoubleClicksDelivered(CanvasOf(7)), 1);
                 QCOMPARE(FieldString(7), expected);
                 QCOMPARE(ShownHexForm(7), expected);
             },
@@ -335,6 +336,7 @@ private slots:
             [] { ClickAt(CanvasOf(2), { 10, 10 }); },
             [] { DoubleClickAt(CanvasOf(2), { 30, 30 }, Qt::RightButton); },
             [] {
+                QCOMPARE(DoubleClicksDelivered(CanvasOf(2)), 1);
                 QCOMPARE(FieldString(2), QStringLiteral("&H010000000000"));
                 QCOMPARE(ShownHexForm(2), QStringLiteral("&H010000000000"));
             },
