@@ -48,7 +48,13 @@ void DrawLine(int x1, int y1, int x2, int y2, Colour colour); // both end points
 void FillRectangle(int x, int y, int width, int height, Colour colour); // clipped to the image
 void EndDrawing();
 
-// Text fields (fields.cpp): single line, no length limit. Text set here raises no event.
+// Text fields (fields.cpp): a single line of at most FieldLengthLimit characters
+// (UTF-16 code units), whichever way the text comes in: typed, pasted, dropped or
+// set here; what goes beyond is not taken in. Text set here raises no event.
+// The limit is Qt's own default for a line edit: far above any code and room for
+// a long line of notes, while a text of megabytes that another program offers on
+// the clipboard would cost the field seconds and hundreds of megabytes a paste.
+constexpr int FieldLengthLimit = 32767;
 bool CreateField(int number, int x, int y, int width, int height, std::u32string_view text, bool upperCase);
 std::u32string FieldText(int field);
 void SetFieldText(int field, std::u32string_view text);
