@@ -22,7 +22,8 @@ struct Colour {
 // the first one's end only counts, and the application lasts until the last end.
 // When no display can be used, or the display goes away under the open window,
 // the process ends with status 1 and one line on stderr saying which
-// (display_failure.cpp).
+// (display_failure.cpp). So it does on a screen that Qt cannot draw on, at a
+// scale factor outside 1/16 to 64, and with fewer than 16 files left to open.
 void StartToolkit(const char* programName, const char* applicationId);
 void EndToolkit(); // destroys the window and every widget, and at the last end the application
 // The text in the user's language, as UTF-8, from the catalogues that
