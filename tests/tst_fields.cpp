@@ -282,6 +282,41 @@ private slots:
         });
     }
 
+    // Keys typed right after a paste are a step of their own in the undo history:
+    // one undo takes back the key and leaves the paste.
+    void typingAfterAPasteIsAStepOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("way");
+        for (const char* way : { "clipboard", "selection", "context menu", "drop" })
+            QTest::newRow(way) << way;
+    }
+
+    void typingAfterAPasteIsAStepOfItsOwn()
+    {
+        QFETCH(QString, way);
+        if (way == QLatin1String("selection") && !QGuiApplication::clipboard()->supportsSelection())
+            QSKIP("this platform has no selection to paste from");
+        RunEditorWith({
+            [] {
+                EmptyField(1);
+                TypeText(QStringLiteral("&H"));
+            },
+            [=] { PasteBy(way, QStringLiteral("0a")); },
+            [=] { FinishPasteBy(way); },
+            [] { TypeText(QStringLiteral("b")); },
+            [] {
+                QCOMPARE(FieldString(1), QStringLiteral("&H0AB"));
+                PressKey(Qt::Key_Z, Qt::ControlModifier);
+            },
+            [] {
+                QCOMPARE(FieldString(1), QStringLiteral("&H0A"));
+                QCOMPARE(ShownHexForm(1), QStringLiteral("&H0A0000000000"));
+                PressKey(Qt::Key_Z, Qt::ControlModifier);
+            },
+            [] { QCOMPARE(FieldString(1), QStringLiteral("&H")); },
+        });
+    }
+
     // A field takes text up to its length limit, whichever way it comes in, and
     // not a character more: a code behind a long run of spaces still counts when
     // the whole fits, and of a longer text the field keeps its start.
