@@ -3,8 +3,9 @@
 # The real program where it cannot have a window, or loses it: no display at all,
 # a platform that does not exist, a display it cannot use (a screen of 8 bits a
 # pixel, a scale factor that leaves no window to see, too few files left to
-# open), and a display that goes away while the window is open. Each time it must end within a bounded wait with status 1, nothing on
-# stdout and one line on stderr that says what happened:
+# open), and a display that goes away while the window is open. Each time it
+# must end within a bounded wait with status 1, nothing on stdout and one line
+# on stderr that says what happened:
 #   "dotwright: cannot open the window: <reason>" when the window never opened,
 #   "dotwright: lost the connection to the display: <reason>" when it had.
 #
