@@ -161,12 +161,47 @@ unusable_display_case() {
     unset DISPLAY
 }
 
+# A scale factor that would leave a window no one can use: the program ends with
+# one line naming it, or, where Qt itself ignores such a factor, shows its window
+# at its own size. Never a window of a pixel, nor none, with the program running on.
+scale_case() {
+    local scale=$1 what="with QT_SCALE_FACTOR=$1" dir=$work/scale-$1 app status line
+    if ! xsession_start_server "$dir"; then
+        fail "$what: Xvfb starts (log: $dir/xvfb.log)"
+        return
+    fi
+    QT_SCALE_FACTOR=$scale "$program" >"$dir/out" 2>"$dir/err" </dev/null &
+    app=$!
+    xsession_track "$app"
+    if xsession_await_window "$app" "$end_wait"; then
+        if xsession_wait_for 5 xsession_own_size "$XSESSION_WINDOW"; then
+            pass "$what: Qt ignores the factor, and the window shows at its own size"
+        else
+            fail "$what: the program ends with one line, or shows its window at its own size" \
+                "(a window of ${CLIENT_W:-?} x ${CLIENT_H:-?})"
+        fi
+    elif xsession_gone "$app"; then
+        status=0
+        wait "$app" || status=$?
+        xsession_judge_one_line "$what" "$cannot_open" "$status" "$dir/out" "$dir/err"
+        line=$(head -n 1 "$dir/err")
+        if [[ $line == *"QT_SCALE_FACTOR=$scale"* ]]; then
+            pass "$what: the line names the setting"
+        else
+            fail "$what: the line names the setting (seen: $line)"
+        fi
+    else
+        fail "$what: the program ends with one line, or shows its window, within $end_wait s"
+    fi
+    xsession_stop
+    unset DISPLAY
+}
+
 if command -v Xvfb >/dev/null; then
     # Qt can draw nothing there: a line edit that gets the focus would crash.
     unusable_display_case "on an X screen of 8 bits a pixel (PseudoColor)" depth-8 8 "8 bits a pixel"
     for scale in 0 nan inf 1e9 -1; do
-        unusable_display_case "with QT_SCALE_FACTOR=$scale" "scale-$scale" 24 "QT_SCALE_FACTOR=$scale" \
-            QT_SCALE_FACTOR="$scale"
+        scale_case "$scale"
     done
     # The platform plugin is there; the files to load it with are not.
     unusable_display_case "under ulimit -n 8" open-files 24 "limit of 8 open files" \
