@@ -82,11 +82,14 @@ QString OpenFileLimit()
     return QString::number(limit.rlim_cur);
 }
 
-// A start opens about a dozen files at once: the X connection, the session bus,
-// fontconfig's configuration, the event loop's wake-up pipes. Short of them, Qt,
-// GLib and fontconfig fail each in its own way, one of them by aborting, and Qt
-// blames a platform plugin that is there. So with fewer free than this the
-// program ends before any of them starts.
+// A start holds half a dozen files open at once (the X connection, the session
+// bus, the event loop's wake-up pipes, fontconfig's configuration), and the
+// running program opens more now and then: a font, a transfer of the clipboard.
+// Short of them, Qt, GLib and fontconfig fail each in its own way and at random:
+// GLib by aborting, fontconfig by running on without its configuration, Qt by
+// blaming a platform plugin that is there. So with fewer free than this, a
+// margin that no desktop's limit comes near, the program ends before any of
+// them starts.
 constexpr int FilesToStart = 16;
 
 bool FilesLeftToStart()
@@ -167,7 +170,7 @@ void EndUnlessFilesLeftToStart()
     if (FilesLeftToStart())
         return;
     PrintFailure(CannotOpen,
-        QStringLiteral("the limit of %1 open files (ulimit -n) leaves fewer than the %2 that a start needs")
+        QStringLiteral("the limit of %1 open files (ulimit -n) leaves fewer than %2 free, too few to run on")
             .arg(OpenFileLimit())
             .arg(FilesToStart));
     std::_Exit(1);
