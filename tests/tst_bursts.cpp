@@ -199,6 +199,11 @@ private slots:
                 Joined({ Typing("&H01"), { Key(Qt::Key_Tab) }, Typing("&H02"),
                     { Click(CanvasOf(0), CellCentre(0, 1)) }, { Key(Qt::Key_Backtab) }, Typing("F") }),
                 0, "F" },
+            // Two presses are held when the double click comes: only the last is its.
+            { "click, click, double click on one glyph", {},
+                { Click(CanvasOf(2), CellCentre(0, 0)), Click(CanvasOf(2), CellCentre(1, 0)),
+                    DoubleClick(CanvasOf(2), CellCentre(2, 0)) },
+                2, "&HFEFEFFFFFFFF" },
             { "click, the field's menu opened and closed, key", {},
                 Joined({ { Click(CanvasOf(1), CellCentre(0, 0)), RightClick(FieldOf(1), InField),
                              Key(Qt::Key_Escape) },

@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTest>
@@ -75,15 +76,20 @@ private slots:
         QTest::addColumn<qreal>("points");
         QTest::addColumn<QString>("changedFamily"); // the desktop font set while running, if any
         QTest::addColumn<qreal>("changedPoints");
+        QTest::addColumn<QString>("style"); // the widget style, if not the default
         for (const char* family : { "DejaVu Sans", "DejaVu Sans Mono", "Liberation Sans", "Liberation Serif",
                  "Liberation Mono", "FreeSans", "FreeMono" }) {
             for (const qreal points : { 6.0, 9.0, 11.0, 14.0, 20.0 })
-                QTest::addRow("%s %gpt", family, points) << family << points << QString() << 0.0;
+                QTest::addRow("%s %gpt", family, points) << family << points << QString() << 0.0 << QString();
+            // Another style, another frame: other room for the text, and other fits.
+            for (const qreal points : { 6.0, 9.0, 11.0, 14.0, 20.0 })
+                QTest::addRow("%s %gpt, Windows style", family, points)
+                    << family << points << QString() << 0.0 << QStringLiteral("windows");
         }
         QTest::newRow("DejaVu Sans 9pt, then Liberation Sans 16pt while running")
-            << "DejaVu Sans" << 9.0 << "Liberation Sans" << 16.0;
+            << "DejaVu Sans" << 9.0 << "Liberation Sans" << 16.0 << QString();
         QTest::newRow("Liberation Serif 20pt, then FreeSans 8pt while running")
-            << "Liberation Serif" << 20.0 << "FreeSans" << 8.0;
+            << "Liberation Serif" << 20.0 << "FreeSans" << 8.0 << QString();
     }
 
     void codesShowWhole()
@@ -92,7 +98,15 @@ private slots:
         QFETCH(qreal, points);
         QFETCH(QString, changedFamily);
         QFETCH(qreal, changedPoints);
+        QFETCH(QString, style);
         const QFont original = QApplication::font();
+        const QString originalStyle = QApplication::style()->name();
+        const auto restore = qScopeGuard([=] {
+            QApplication::setFont(original);
+            QApplication::setStyle(originalStyle);
+        });
+        if (!style.isEmpty())
+            QVERIFY(QApplication::setStyle(style));
         QFont user(family);
         user.setPointSizeF(points);
         QCOMPARE(QFontInfo(user).family(), family); // the family is installed
@@ -143,7 +157,6 @@ private slots:
             steps.push_back([=] { check(changedFamily, changed); });
         }
         QCOMPARE(RunEditorWith(steps), 0);
-        QApplication::setFont(original);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "editor_driver.h"
 #include "editor_test_main.h"
 #include "layout_reference.h"
+#include "toolkit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -281,16 +282,123 @@ private slots:
         });
     }
 
-    // A field has no length limit: a code behind a long run of spaces still counts.
-    void longPasteIsKeptWhole()
+    // Keys typed right after a paste are a step of their own in the undo history:
+    // one undo takes back the key and leaves the paste.
+    void typingAfterAPasteIsAStepOfItsOwn_data()
     {
-        const QString text = QString(40000, QLatin1Char(' ')) + QStringLiteral("&h01");
+        QTest::addColumn<QString>("way");
+        for (const char* way : { "clipboard", "selection", "context menu", "drop" })
+            QTest::newRow(way) << way;
+    }
+
+    void typingAfterAPasteIsAStepOfItsOwn()
+    {
+        QFETCH(QString, way);
+        if (way == QLatin1String("selection") && !QGuiApplication::clipboard()->supportsSelection())
+            QSKIP("this platform has no selection to paste from");
         RunEditorWith({
-            [] { EmptyField(0); },
-            [=] { PasteByKeys(text); },
+            [] {
+                EmptyField(1);
+                TypeText(QStringLiteral("&H"));
+            },
+            [=] { PasteBy(way, QStringLiteral("0a")); },
+            [=] { FinishPasteBy(way); },
+            [] { TypeText(QStringLiteral("b")); },
+            [] {
+                QCOMPARE(FieldString(1), QStringLiteral("&H0AB"));
+                PressKey(Qt::Key_Z, Qt::ControlModifier);
+            },
+            [] {
+                QCOMPARE(FieldString(1), QStringLiteral("&H0A"));
+                QCOMPARE(ShownHexForm(1), QStringLiteral("&H0A0000000000"));
+                PressKey(Qt::Key_Z, Qt::ControlModifier);
+            },
+            [] { QCOMPARE(FieldString(1), QStringLiteral("&H")); },
+        });
+    }
+
+    // A field takes text up to its length limit, whichever way it comes in, and
+    // not a character more: a code behind a long run of spaces still counts when
+    // the whole fits, and of a longer text the field keeps its start.
+    void textIsKeptUpToTheLimit_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("glyph");
+        const int limit = FieldLengthLimit;
+        for (const char* way : { "clipboard", "selection", "context menu", "drop" }) {
+            const auto row = [way](const char* name) { return &QTest::addRow("%s: %s", way, name); };
+            const QString spaced = QString(limit - 4, QLatin1Char(' ')) + QStringLiteral("&h01");
+            *row("a code behind spaces, as long as the limit")
+                << way << spaced << spaced.toUpper() << "&H010000000000";
+            *row("a code and a long line behind it")
+                << way << QStringLiteral("&h01") + QString(2 * limit, QLatin1Char('f'))
+                << QStringLiteral("&H01") + QString(limit - 4, QLatin1Char('F')) << "&H01FFFFFFFFFF";
+            *row("a line end past the limit")
+                << way << QString(limit + 10, QLatin1Char('a')) + QStringLiteral("\nsecond line")
+                << QString(limit, QLatin1Char('A')) << "&HAAAAAAAAAAAA";
+        }
+    }
+
+    void textIsKeptUpToTheLimit()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        QFETCH(QString, glyph);
+        if (way == QLatin1String("selection") && !QGuiApplication::clipboard()->supportsSelection())
+            QSKIP("this platform has no selection to paste from");
+        RunEditorWith({
+            [] { EmptyField(1); },
+            [=] { PasteBy(way, text); },
+            [=] { FinishPasteBy(way); },
             [=] {
-                QCOMPARE(FieldString(0), text.toUpper());
-                QCOMPARE(ShownHexForm(0), QStringLiteral("&H010000000000"));
+                QCOMPARE(FieldString(1).size(), kept.size());
+                QVERIFY(FieldString(1) == kept);
+                QCOMPARE(ShownHexForm(1), glyph);
+            },
+        });
+    }
+
+    // A full field takes no typed key, and of a text the program writes into it
+    // (the split form turned into a hex form, three characters longer) it keeps
+    // the start.
+    void fullFieldTakesNoMore_data()
+    {
+        QTest::addColumn<bool>("typed"); // else a right click rewrites the text
+        QTest::addColumn<QString>("kept");
+        const int limit = FieldLengthLimit;
+        const QString full = QStringLiteral("&H") + QString(limit - 2, QLatin1Char('1'));
+        QTest::newRow("a key typed at the end") << true << full;
+        // The hex form's digits from the fifth on, " 0000", then its first four digits.
+        QTest::newRow("the notation toggled")
+            << false
+            << (QString(limit - 6, QLatin1Char('1')) + QStringLiteral(" 0000") + QStringLiteral("1111"))
+                   .left(limit);
+    }
+
+    void fullFieldTakesNoMore()
+    {
+        QFETCH(bool, typed);
+        QFETCH(QString, kept);
+        const QString full = QStringLiteral("&h") + QString(FieldLengthLimit - 2, QLatin1Char('1'));
+        RunEditorWith({
+            [] { EmptyField(1); },
+            [=] { PasteBy(QStringLiteral("clipboard"), full); },
+            [=] {
+                QCOMPARE(FieldString(1).size(), qsizetype(FieldLengthLimit));
+                if (typed) {
+                    PressKey(Qt::Key_End);
+                    TypeText(QStringLiteral("2"));
+                } else {
+                    ClickAt(CanvasOf(1), { 30, 30 }, Qt::RightButton);
+                }
+            },
+            [=] {
+                QCOMPARE(FieldString(1).size(), kept.size());
+                QVERIFY(FieldString(1) == kept);
+                QCOMPARE(ShownHexForm(1), QStringLiteral("&H111111111111"));
             },
         });
     }

@@ -22,6 +22,7 @@ void StartToolkit(const char* programName, const char* applicationId)
     if (StartsNotEnded++ == 0) {
         SetProgramName(programName);
         if (!QApplication::instance()) {
+            EndUnlessFilesLeftToStart();
             InstallMessageFilter();
             BeginStartUpWork();
             static int argc = 1;
@@ -30,6 +31,8 @@ void StartToolkit(const char* programName, const char* applicationId)
             static char* argv[] = { name, nullptr };
             OwnedApplication = new QApplication(argc, argv);
             QGuiApplication::setDesktopFileName(QString::fromUtf8(applicationId)); // names the desktop entry
+            EndUnlessScaleUsable();
+            EndAtFirstPaintUnlessDrawable();
         }
         InstallAccessibleWidgets();
         LoadCatalogues();

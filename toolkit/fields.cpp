@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <limits>
 #include <map>
 #include <utility>
 #include <vector>
@@ -60,7 +59,7 @@ bool CreateField(int number, int x, int y, int width, int height, std::u32string
     QObject::connect(
         field, &QLineEdit::textEdited, field, [number] { QueueEvent({ EventType::TextChanged, number }); });
     field->setGeometry(x, y, width, height);
-    field->setMaxLength(std::numeric_limits<int>::max()); // Qt's default would cut at 32767
+    field->setMaxLength(FieldLengthLimit);
     field->setText(FromUcs4(text));
     field->show();
     Fields[number] = field;

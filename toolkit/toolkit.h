@@ -22,7 +22,8 @@ struct Colour {
 // the first one's end only counts, and the application lasts until the last end.
 // When no display can be used, or the display goes away under the open window,
 // the process ends with status 1 and one line on stderr saying which
-// (display_failure.cpp).
+// (display_failure.cpp). So it does on a screen that Qt cannot draw on, at a
+// scale factor outside 1/16 to 64, and with fewer than 16 files left to open.
 void StartToolkit(const char* programName, const char* applicationId);
 void EndToolkit(); // destroys the window and every widget, and at the last end the application
 // The text in the user's language, as UTF-8, from the catalogues that
@@ -48,7 +49,13 @@ void DrawLine(int x1, int y1, int x2, int y2, Colour colour); // both end points
 void FillRectangle(int x, int y, int width, int height, Colour colour); // clipped to the image
 void EndDrawing();
 
-// Text fields (fields.cpp): single line, no length limit. Text set here raises no event.
+// Text fields (fields.cpp): a single line of at most FieldLengthLimit characters
+// (UTF-16 code units), whichever way the text comes in: typed, pasted, dropped or
+// set here; what goes beyond is not taken in. Text set here raises no event.
+// The limit is Qt's own default for a line edit: far above any code and room for
+// a long line of notes, while a text of megabytes that another program offers on
+// the clipboard would cost the field seconds and hundreds of megabytes a paste.
+constexpr int FieldLengthLimit = 32767;
 bool CreateField(int number, int x, int y, int width, int height, std::u32string_view text, bool upperCase);
 std::u32string FieldText(int field);
 void SetFieldText(int field, std::u32string_view text);

@@ -44,6 +44,10 @@ void SetProgramName(const char* programName); // the name the line begins with
 void InstallMessageFilter();
 void RemoveMessageFilter();
 void PrintWindowFailure(QString reason);
+// Displays the program cannot use, each ending the process with the line
+void EndUnlessFilesLeftToStart(); // before anything else of the start
+void EndUnlessScaleUsable(); // once the application exists
+void EndAtFirstPaintUnlessDrawable(); // watches the application's first paint
 
 // Work begun beside the application's constructor (start_up_work.cpp)
 void BeginStartUpWork();

@@ -32,10 +32,14 @@ QAction* PasteAction(const QMenu* menu)
 
 // A single-line field never holds a line break: text coming in is cut at its
 // first one (CR, LF or CR LF), as a line copied with its line end from a terminal
-// or an editor means the line. Tabs and every other character stay.
-QString FirstLine(const QString& text)
+// or an editor means the line. Tabs and every other character stay. Nothing
+// past the field's length limit could be taken in, so nothing past it is looked
+// at or upper-cased: a text of megabytes costs no more than a full field. (The
+// line edit cuts again at the room it has, as upper case can be longer.)
+QString FirstLine(const QString& text, int limit)
 {
-    const auto end = std::find_if(text.cbegin(), text.cend(),
+    const auto last = text.cbegin() + std::min(text.size(), qsizetype(limit));
+    const auto end = std::find_if(text.cbegin(), last,
         [](QChar character) { return character == QLatin1Char('\n') || character == QLatin1Char('\r'); });
     return text.left(end - text.cbegin());
 }
@@ -107,7 +111,7 @@ void UpperCaseField::dropEvent(QDropEvent* event)
         return;
     }
     QMimeData upper;
-    upper.setText(FirstLine(data->text()).toUpper());
+    upper.setText(FirstLine(data->text(), maxLength()).toUpper());
     QDropEvent cased(event->position(), event->possibleActions(), &upper, event->buttons(),
         event->modifiers(), event->type());
     cased.setDropAction(event->dropAction());
@@ -132,7 +136,7 @@ void UpperCaseField::PasteFrom(QClipboard::Mode mode)
 {
     if (isReadOnly())
         return;
-    const QString text = FirstLine(QGuiApplication::clipboard()->text(mode));
+    const QString text = FirstLine(QGuiApplication::clipboard()->text(mode), maxLength());
     if (text.isEmpty() && !hasSelectedText())
         return;
     BreakUndoStep();

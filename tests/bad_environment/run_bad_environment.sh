@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The real program where it cannot have a window, or loses it: no display at all,
-# a platform that does not exist, and a display that goes away while the window
-# is open. Each time it must end within a bounded wait with status 1, nothing on
-# stdout and one line on stderr that says what happened:
+# a platform that does not exist, a display it cannot use (a screen of 8 bits a
+# pixel, a scale factor that leaves no window to see, too few files left to
+# open), and a display that goes away while the window is open. Each time it
+# must end within a bounded wait with status 1, nothing on stdout and one line
+# on stderr that says what happened:
 #   "dotwright: cannot open the window: <reason>" when the window never opened,
 #   "dotwright: lost the connection to the display: <reason>" when it had.
 #
@@ -120,6 +122,93 @@ run_display_gone_case() {
 no_window_case "without a display" no-display
 no_window_case "with a display that does not exist" no-such-display DISPLAY=:65000
 no_window_case "with QT_QPA_PLATFORM=nonsense" nonsense-platform QT_QPA_PLATFORM=nonsense
+
+# A virtual X server of the colour depth given ($2 bits a pixel); its logs in $1.
+start_server_of_depth() {
+    local dir=$1 depth=$2 pid
+    mkdir -p "$dir"
+    : >"$dir/display"
+    Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp -noreset 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+    pid=$!
+    xsession_track "$pid"
+    xsession_reaper "$$" "$pid" </dev/null >/dev/null 2>&1 &
+    xsession_track "$!"
+    xsession_wait_for "$XSESSION_START_SECONDS" xsession_ready_or_gone "$pid" xsession_display_ready "$dir/display"
+    xsession_display_ready "$dir/display" || return 1
+    DISPLAY=":$(head -n 1 "$dir/display")"
+    export DISPLAY
+    xsession_wait_for 5 xsession_display_answers
+}
+
+# A display is there, and the program cannot use it. Arguments: name, file stem,
+# the server's colour depth, what the line must name as the reason, then env
+# arguments.
+unusable_display_case() {
+    local what=$1 stem=$2 depth=$3 reason=$4 line
+    shift 4
+    if ! start_server_of_depth "$work/$stem-x" "$depth"; then
+        fail "$what: Xvfb of depth $depth starts (log: $work/$stem-x/xvfb.log)"
+    else
+        no_window_case "$what" "$stem" DISPLAY="$DISPLAY" "$@"
+        line=$(head -n 1 "$work/$stem.err")
+        if [[ $line == *"$reason"* ]]; then
+            pass "$what: the line names the reason, $reason"
+        else
+            fail "$what: the line names the reason, $reason (seen: $line)"
+        fi
+    fi
+    xsession_stop
+    unset DISPLAY
+}
+
+# A scale factor that would leave a window no one can use: the program ends with
+# one line naming it, or, where Qt itself ignores such a factor, shows its window
+# at its own size. Never a window of a pixel, nor none, with the program running on.
+scale_case() {
+    local scale=$1 what="with QT_SCALE_FACTOR=$1" dir=$work/scale-$1 app status line
+    if ! xsession_start_server "$dir"; then
+        fail "$what: Xvfb starts (log: $dir/xvfb.log)"
+        return
+    fi
+    QT_SCALE_FACTOR=$scale "$program" >"$dir/out" 2>"$dir/err" </dev/null &
+    app=$!
+    xsession_track "$app"
+    if xsession_await_window "$app" "$end_wait"; then
+        if xsession_wait_for 5 xsession_own_size "$XSESSION_WINDOW"; then
+            pass "$what: Qt ignores the factor, and the window shows at its own size"
+        else
+            fail "$what: the program ends with one line, or shows its window at its own size" \
+                "(a window of ${CLIENT_W:-?} x ${CLIENT_H:-?})"
+        fi
+    elif xsession_gone "$app"; then
+        status=0
+        wait "$app" || status=$?
+        xsession_judge_one_line "$what" "$cannot_open" "$status" "$dir/out" "$dir/err"
+        line=$(head -n 1 "$dir/err")
+        if [[ $line == *"QT_SCALE_FACTOR=$scale"* ]]; then
+            pass "$what: the line names the setting"
+        else
+            fail "$what: the line names the setting (seen: $line)"
+        fi
+    else
+        fail "$what: the program ends with one line, or shows its window, within $end_wait s"
+    fi
+    xsession_stop
+    unset DISPLAY
+}
+
+if command -v Xvfb >/dev/null; then
+    # Qt can draw nothing there: a line edit that gets the focus would crash.
+    unusable_display_case "on an X screen of 8 bits a pixel (PseudoColor)" depth-8 8 "8 bits a pixel"
+    for scale in 0 nan inf 1e9 -1; do
+        scale_case "$scale"
+    done
+    # The platform plugin is there; the files to load it with are not.
+    unusable_display_case "under ulimit -n 8" open-files 24 "limit of 8 open files" \
+        bash -c 'ulimit -n 8 && exec "$0"'
+else
+    fail "the cases of an unusable display need Xvfb"
+fi
 
 # The Wayland platform's messages, in the real toolkit under the offscreen
 # platform. Arguments: name, file stem, the line's kind, then the probe's.

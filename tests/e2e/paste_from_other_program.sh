@@ -4,7 +4,9 @@
 # the selection, as a terminal or an editor would, and the real program, under a
 # private virtual X server, pastes from it by Ctrl+V, by a middle click and by
 # its context menu, in English and in German. A copied line's line end is not
-# taken in, and the glyph drawn is the one whose code the field shows.
+# taken in, and the glyph drawn is the one whose code the field shows. A line of
+# 16 MiB takes the field only to its length limit: the next click shows at
+# once, and the program's memory stays small.
 #
 #   bash tests/e2e/paste_from_other_program.sh /path/to/dotwright
 #
@@ -23,6 +25,85 @@ check_glyph() {
     rm -f "$expect"
     expect_glyph "$expect" "$glyph" "$@"
     xsession_expect_shown 5 "$work/shot.png" "$expect" "$what"
+}
+
+# As xsession_offer, with the bytes of a file ($2), too long for an argument.
+offer_file() {
+    timeout 60 xclip -selection "$1" -quiet -i "$2" >/dev/null 2>&1 &
+    xsession_track "$!"
+    xsession_wait_for 10 selection_is_file "$1" "$2"
+}
+
+selection_is_file() {
+    timeout 5 xclip -o -selection "$1" 2>/dev/null | cmp -s - "$2"
+}
+
+# The field's exact text is the file's; sets $seen to its length in bytes.
+field_holds_file() {
+    xsession_offer clipboard '(nothing was copied)'
+    click_field "$1"
+    timeout 5 xdotool key --clearmodifiers ctrl+a ctrl+c
+    xsession_wait_for 10 selection_is_file clipboard "$2" && return 0
+    seen=$(timeout 5 xclip -o -selection clipboard 2>/dev/null | wc -c)
+    return 1
+}
+
+# The screen pixel at ($1, $2) is black.
+screen_pixel_black() {
+    import -window root -crop "1x1+$1+$2" txt:- 2>/dev/null | grep -q '#000000'
+}
+
+# The program's peak resident memory so far, in kB.
+peak_kb() {
+    awk '/^VmHWM:/ { print $2 }' "/proc/$1/status" 2>/dev/null
+}
+
+# How long a paste may leave the program deaf: generous, for a loaded machine,
+# and still far below what a field without a length limit takes for 16 MiB.
+paste_answer_seconds=5
+peak_limit_kb=$((400 * 1024))
+field_length_limit=32767
+
+# A single line of 16 MiB pasted by Ctrl+V: the field takes the line up to its
+# length limit, and a click on another glyph right after shows within the bound.
+big_paste() {
+    local line=$work/big-line expect=$work/big-line.expect x y start took peak
+    head -c $((16 * 1024 * 1024)) /dev/zero | tr '\0' 'f' >"$line"
+    head -c "$field_length_limit" "$line" | tr 'f' 'F' >"$expect"
+    if ! offer_file clipboard "$line"; then
+        fail "xclip offers a line of 16 MiB on the clipboard"
+        return
+    fi
+    click_field 5
+    timeout 5 xdotool key --clearmodifiers ctrl+a ctrl+v
+    xsession_now
+    start=$XSESSION_NOW
+    click_cell 6 0 0
+    xsession_geometry "$LAYOUT_WINDOW"
+    x=$((CLIENT_X + $(canvas_x 6) + 10)) y=$((CLIENT_Y + $(canvas_y 6) + 10))
+    if xsession_wait_for 60 screen_pixel_black "$x" "$y"; then
+        xsession_now
+        took=$(((XSESSION_NOW - start) / 1000))
+        if ((took <= paste_answer_seconds * 1000)); then
+            pass "after a paste of a 16 MiB line the next click shows within $paste_answer_seconds s ($took ms)"
+        else
+            fail "after a paste of a 16 MiB line the next click shows within $paste_answer_seconds s ($took ms)"
+        fi
+    else
+        fail "after a paste of a 16 MiB line the next click shows at all (60 s)"
+    fi
+    seen=
+    if field_holds_file 5 "$expect"; then
+        pass "the field holds the pasted line up to its limit of $field_length_limit characters, upper-cased"
+    else
+        fail "the field holds the pasted line up to its limit of $field_length_limit characters (it holds $seen bytes)"
+    fi
+    peak=$(peak_kb "$app")
+    if [[ -n $peak ]] && ((peak < peak_limit_kb)); then
+        pass "the program's peak memory stays under $((peak_limit_kb / 1024)) MB ($((peak / 1024)) MB)"
+    else
+        fail "the program's peak memory stays under $((peak_limit_kb / 1024)) MB (${peak:-?} kB)"
+    fi
 }
 
 # Starts the program in the locale $1; false when its window does not appear.
@@ -92,6 +173,8 @@ if start_program C; then
     menu_paste 3 p
     xsession_check_field 3 '&HF0' "in English the context menu's Paste (P) pastes upper-cased, without the line end"
     check_glyph "glyph 3 then shows F0 00 00 00 00 00" 3 F0 00 00 00 00 00
+
+    big_paste
     close_program C
 fi
 

@@ -2,6 +2,7 @@
 // The storm's actions: input on the real window as a pointer and a keyboard bring
 // it, and what each action makes the model expect.
 #include "storm.h"
+#include "toolkit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -457,12 +458,13 @@ void Storm::ReplaceByPaste()
     // Upper-cased from a const string: Qt's in-place upper-casing of a temporary
     // treats an unpaired surrogate at the very end differently.
     QString pasted = QGuiApplication::clipboard()->text();
-    // A field holds one line: a paste ends at its first line break.
+    // A field holds one line, of at most its length limit: a paste ends at its
+    // first line break, and of a longer line the field keeps the start.
     const auto lineEnd = std::find_if(pasted.cbegin(), pasted.cend(),
         [](QChar character) { return character == u'\r' || character == u'\n'; });
     pasted.truncate(lineEnd - pasted.cbegin());
     if (model.focus >= 0)
-        exactText = { model.focus, pasted.toUpper() };
+        exactText = { model.focus, pasted.toUpper().left(FieldLengthLimit) };
 }
 
 void Storm::CutAll()
@@ -509,7 +511,7 @@ void Storm::Burst()
     for (const QChar character : typed)
         TypeCharacter(character);
     if (model.focus == glyph) {
-        exactText = { glyph, model.fields[glyph] + typed.toUpper() };
+        exactText = { glyph, (model.fields[glyph] + typed.toUpper()).left(FieldLengthLimit) };
         encoded[glyph] = false;
     }
     if (pick.Chance(300)) {

@@ -4,6 +4,7 @@
 
 #include "editor_driver.h"
 #include "reference_code.h"
+#include "toolkit.h"
 
 #include <algorithm>
 
@@ -119,7 +120,8 @@ void Model::Click(int glyph, Qt::MouseButton button, QPoint local)
         cell = 1 - cell;
         fields[glyph] = HexForm(glyph);
     } else if (button == Qt::RightButton) {
-        fields[glyph] = Toggled(fields[glyph]);
+        // The program's text too is cut at the field's length limit.
+        fields[glyph] = Toggled(fields[glyph]).left(FieldLengthLimit);
     }
 }
 
