@@ -44,7 +44,11 @@ void SetProgramName(const char* programName); // the name the line begins with
 void InstallMessageFilter();
 void RemoveMessageFilter();
 void PrintWindowFailure(QString reason);
-// Displays the program cannot use, each ending the process with the line
+inline constexpr char CannotOpen[] = "cannot open the window"; // the line's first words, before the reason
+void PrintFailure(const char* what, const QString& reason); // the line: program, what, reason
+
+// Displays and settings the program cannot run on, each ending it with the line
+// (unusable_display.cpp)
 void EndUnlessFilesLeftToStart(); // before anything else of the start
 void EndUnlessScaleUsable(); // once the application exists
 void EndAtFirstPaintUnlessDrawable(); // watches the application's first paint
