@@ -140,22 +140,29 @@ start_server_of_depth() {
     xsession_wait_for 5 xsession_display_answers
 }
 
+# The check WHAT that the first line of the error file ERR names NAMED, which it
+# must contain as TEXT.
+line_names() {
+    local what=$1 err=$2 named=$3 text=$4 line
+    line=$(head -n 1 "$err")
+    if [[ $line == *"$text"* ]]; then
+        pass "$what: the line names $named"
+    else
+        fail "$what: the line names $named (seen: $line)"
+    fi
+}
+
 # A display is there, and the program cannot use it. Arguments: name, file stem,
 # the server's colour depth, what the line must name as the reason, then env
 # arguments.
 unusable_display_case() {
-    local what=$1 stem=$2 depth=$3 reason=$4 line
+    local what=$1 stem=$2 depth=$3 reason=$4
     shift 4
     if ! start_server_of_depth "$work/$stem-x" "$depth"; then
         fail "$what: Xvfb of depth $depth starts (log: $work/$stem-x/xvfb.log)"
     else
         no_window_case "$what" "$stem" DISPLAY="$DISPLAY" "$@"
-        line=$(head -n 1 "$work/$stem.err")
-        if [[ $line == *"$reason"* ]]; then
-            pass "$what: the line names the reason, $reason"
-        else
-            fail "$what: the line names the reason, $reason (seen: $line)"
-        fi
+        line_names "$what" "$work/$stem.err" "the reason, $reason" "$reason"
     fi
     xsession_stop
     unset DISPLAY
@@ -165,7 +172,7 @@ unusable_display_case() {
 # one line naming it, or, where Qt itself ignores such a factor, shows its window
 # at its own size. Never a window of a pixel, nor none, with the program running on.
 scale_case() {
-    local scale=$1 what="with QT_SCALE_FACTOR=$1" dir=$work/scale-$1 app status line
+    local scale=$1 what="with QT_SCALE_FACTOR=$1" dir=$work/scale-$1 app status
     if ! xsession_start_server "$dir"; then
         fail "$what: Xvfb starts (log: $dir/xvfb.log)"
         return
@@ -184,12 +191,7 @@ scale_case() {
         status=0
         wait "$app" || status=$?
         xsession_judge_one_line "$what" "$cannot_open" "$status" "$dir/out" "$dir/err"
-        line=$(head -n 1 "$dir/err")
-        if [[ $line == *"QT_SCALE_FACTOR=$scale"* ]]; then
-            pass "$what: the line names the setting"
-        else
-            fail "$what: the line names the setting (seen: $line)"
-        fi
+        line_names "$what" "$dir/err" "the setting" "QT_SCALE_FACTOR=$scale"
     else
         fail "$what: the program ends with one line, or shows its window, within $end_wait s"
     fi
