@@ -147,14 +147,18 @@ fuzz-ci: $(FUZZ_BUILD)/fuzz_code
 BENCH_BUILD ?= build-bench
 BENCH_PACKAGES = libxcb1-dev dbus-daemon dbus-x11
 
-.PHONY: bench-deps bench
+.PHONY: bench-deps bench-build bench
 
 bench-deps:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(BENCH_PACKAGES)"
 
-bench: bench-deps
+# `make bench-build` builds the benchmarks without running them, as CI does so that
+# they keep building.
+bench-build: bench-deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DDOTWRIGHT_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
+
+bench: bench-build
 	bash bench/run_bench.sh $(BENCH_BUILD)
 
 # Installation and packaging.
