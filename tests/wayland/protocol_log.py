@@ -6,32 +6,60 @@ error under WAYLAND_DEBUG=1) for what the compositor was told and shown.
   protocol_log.py hints LOG [FROM]
       prints the last minimum and maximum size the client asked for, as
       "MINWxMINH MAXWxMAXH" (0x0 for none), or "none none"
+  protocol_log.py decoration LOG
+      prints who draws the window's title bar and borders, as the compositor
+      last said through its decoration protocol: "server" or "client" (also
+      when the compositor offers no such protocol, as the client then draws
+      them itself)
   protocol_log.py frames LOG WIDTH HEIGHT [FROM]
       prints "LARGE MS": how many frames the client committed with a buffer
       larger than WIDTH x HEIGHT, and the milliseconds from the first of them
       to the next frame within that size (-1 when none came)
 
 FROM, a line number, skips the lines before it.
+
+libwayland up to 1.22 writes "[TIME]  -> wl_surface@27.commit()"; later ones
+name the event queue too and mark objects with "#" instead of "@":
+"[TIME] {Default Queue}  -> wl_surface#27.commit()". Both are read.
 """
 import re
 import sys
 
-STAMP = re.compile(r"^\[\s*(\d+\.\d+)\]\s+(->)?\s*(.*)$")
-BUFFER = re.compile(r"create_buffer\(new id wl_buffer@(\d+), -?\d+, (\d+), (\d+),")
-ATTACH = re.compile(r"^wl_surface@(\d+)\.attach\(wl_buffer@(\d+),")
-COMMIT = re.compile(r"^wl_surface@(\d+)\.commit\(\)")
-SIZE_HINT = re.compile(r"^xdg_toplevel@\d+\.set_(min|max)_size\((-?\d+), (-?\d+)\)")
+STAMP = re.compile(r"^\[\s*(\d+\.\d+)\]\s+(?:\{[^}]*\}\s+)?(->)?\s*(.*)$")
+BUFFER = re.compile(r"create_buffer\(new id wl_buffer[@#](\d+), -?\d+, (\d+), (\d+),")
+ATTACH = re.compile(r"^wl_surface[@#](\d+)\.attach\(wl_buffer[@#](\d+),")
+COMMIT = re.compile(r"^wl_surface[@#](\d+)\.commit\(\)")
+SIZE_HINT = re.compile(r"^xdg_toplevel[@#]\d+\.set_(min|max)_size\((-?\d+), (-?\d+)\)")
+# The compositor's word on the decoration: 1 the client draws it, 2 the compositor.
+DECORATION_MODE = re.compile(r"^zxdg_toplevel_decoration_v1[@#]\d+\.configure\((\d+)\)")
 
 
-def requests(path, start):
-    """Yields (time in ms, request text) for what the client sent."""
+def messages(path, start):
+    """Yields (time in ms, sent, text) for each request the client sent (sent
+    true) and each event it received."""
     with open(path, errors="replace") as log:
         for number, line in enumerate(log, 1):
             if number < start:
                 continue
             found = STAMP.match(line.strip())
-            if found and found.group(2):
-                yield float(found.group(1)), found.group(3)
+            if found:
+                yield float(found.group(1)), bool(found.group(2)), found.group(3)
+
+
+def requests(path, start):
+    """Yields (time in ms, request text) for what the client sent."""
+    for at, sent, text in messages(path, start):
+        if sent:
+            yield at, text
+
+
+def decoration(path):
+    drawn_by = "client"
+    for _, sent, text in messages(path, 1):
+        found = DECORATION_MODE.match(text)
+        if found and not sent:
+            drawn_by = "server" if found.group(1) == "2" else "client"
+    return drawn_by
 
 
 def hints(path, start):
@@ -71,6 +99,9 @@ def frames(path, width, height, start):
 def main(argv):
     if len(argv) in (3, 4) and argv[1] == "hints":
         print(hints(argv[2], int(argv[3]) if len(argv) == 4 else 1))
+        return 0
+    if len(argv) == 3 and argv[1] == "decoration":
+        print(decoration(argv[2]))
         return 0
     if len(argv) in (5, 6) and argv[1] == "frames":
         print(frames(argv[2], int(argv[3]), int(argv[4]), int(argv[5]) if len(argv) == 6 else 1))

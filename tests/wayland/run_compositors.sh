@@ -25,6 +25,9 @@ stand_in=("$python" "$here/../window_managers/stand_in_wm.py")
 missing=
 [[ -x $python ]] && "$python" -c 'import Xlib, gi' 2>/dev/null || missing+=" python3-xlib python3-gi"
 xsession_begin compositors "${1:-}" kwin_wayland mutter Xwayland dbus-daemon gdbus xdotool xprop xwininfo import
+# The X servers' socket folder, which a booted system has from its start (an X
+# server run as root makes it, but KWin 6 refuses to start Xwayland without it).
+[[ -d /tmp/.X11-unix ]] || mkdir -m 1777 /tmp/.X11-unix 2>/dev/null
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home
 mkdir -p "$HOME"
@@ -47,6 +50,29 @@ launch() {
         "$program" >"$work/out" 2>"$work/err" </dev/null &
     app=$!
     xsession_track "$app"
+}
+
+# A native Wayland window's size as the compositor sees it, its window geometry:
+# the client area alone when the compositor draws the title bar and borders, or
+# with Qt's own around it (30 pixels above, 3 at the other sides) when the
+# compositor leaves them to the program, as mutter always does and KWin 6 does
+# without a decoration theme. Read from the program's protocol log, once the
+# compositor has said which; sets WINDOW_SIZE to "WxH".
+titled_w=$((LAYOUT_CLIENT_W + 6)) titled_h=$((LAYOUT_CLIENT_H + 33))
+window_size() {
+    if [[ $("${protocol[@]}" decoration "$work/err") == server ]]; then
+        WINDOW_SIZE=${LAYOUT_CLIENT_W}x${LAYOUT_CLIENT_H}
+    else
+        WINDOW_SIZE=${titled_w}x${titled_h}
+    fi
+}
+# Whether a minimum and a maximum size ("WxH WxH") hold the window at its own
+# size: both that of its window geometry, as the protocol means them and Qt 6.8
+# sends them, or both that of its client area, which is what Qt 6.4 sends when
+# it draws the title bar itself.
+size_locked() {
+    window_size
+    [[ $1 == "$WINDOW_SIZE $WINDOW_SIZE" || $1 == "${LAYOUT_CLIENT_W}x${LAYOUT_CLIENT_H} ${LAYOUT_CLIENT_W}x${LAYOUT_CLIENT_H}" ]]
 }
 
 # Waits for the program to end after a close; checks its status.
@@ -77,9 +103,15 @@ x11_glyphs() {
     import -window "$window" -depth 8 ppm:- >"$work/shot.ppm" 2>/dev/null &&
         "${screen[@]}" canvases "$work/shot.ppm" 0 0 "$@" >"$work/pixels.txt"
 }
+# The program's own window: its title alone does not tell, as mutter 48 gives
+# the frame it draws around an X11 window the same title.
+x11_window() {
+    window=$(xdotool search --all --onlyvisible --pid "$app" --name '^Dotwright$' 2>/dev/null | head -n 1)
+    [[ -n $window ]]
+}
 x11_start() {
     launch xcb
-    if xsession_find_window '^Dotwright$' 15 && window=$XSESSION_WINDOW && xsession_wait_for 5 x11_normal; then
+    if xsession_wait_for 15 x11_window && xsession_wait_for 5 x11_normal; then
         pass "$1: the window shows at $LAYOUT_CLIENT_W x $LAYOUT_CLIENT_H"
     else
         fail "$1: the window shows at $LAYOUT_CLIENT_W x $LAYOUT_CLIENT_H (stderr: $(head -c 300 "$work/err"))"
@@ -158,7 +190,12 @@ if (w) print(\"CHECK \" + w.bufferGeometry.width + \"x\" + w.bufferGeometry.heig
     + \" min=\" + w.minSize.width + \"x\" + w.minSize.height + \" max=\" + w.maxSize.width + \"x\" + w.maxSize.height);"
     KWIN_STATE=${KWIN_SAID#*dotwright-check-* }
 }
-kwin_normal() { kwin_state && [[ $KWIN_STATE == "${LAYOUT_CLIENT_W}x${LAYOUT_CLIENT_H} full=false min=${LAYOUT_CLIENT_W}x${LAYOUT_CLIENT_H} max=${LAYOUT_CLIENT_W}x${LAYOUT_CLIENT_H}" ]]; }
+# The window at its own size (see window_size), not full screen, its size locked.
+kwin_normal() {
+    kwin_state && window_size &&
+        [[ $KWIN_STATE =~ ^${WINDOW_SIZE}\ full=false\ min=([0-9]+x[0-9]+)\ max=([0-9]+x[0-9]+)$ ]] &&
+        size_locked "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+}
 # Follows the window's full-screen and maximised states as KWin changes them.
 kwin_watch() {
     kwin_run "function watch(w) {
@@ -189,12 +226,13 @@ kwin_case() {
     from=$(wc -l <"$work/kwin.log")
     "$@"
     sleep 1
-    xsession_wait_for 5 kwin_normal
+    local normal=yes
+    xsession_wait_for 5 kwin_normal || normal=
     seen=$(tail -n +"$from" "$work/kwin.log" | grep -a -o 'dotwright-watch .*' | sort -u | tr '\n' ';')
     if ! alive; then
         fail "$what: the program still runs (stderr: $(grep -v '^\[' "$work/err" | head -c 300))"
-    elif [[ $KWIN_STATE != "${LAYOUT_CLIENT_W}x${LAYOUT_CLIENT_H} full=false min=${LAYOUT_CLIENT_W}x${LAYOUT_CLIENT_H} max=${LAYOUT_CLIENT_W}x${LAYOUT_CLIENT_H}" ]]; then
-        fail "$what: the window is at $LAYOUT_CLIENT_W x $LAYOUT_CLIENT_H, normal, with its size hints (KWin: $KWIN_STATE; seen: $seen)"
+    elif [[ -z $normal ]]; then
+        fail "$what: the window is at $LAYOUT_CLIENT_W x $LAYOUT_CLIENT_H, normal, with its size hints (KWin: $KWIN_STATE, expected $WINDOW_SIZE; seen: $seen)"
     elif [[ $enters == full && $seen != *"full true"* ]]; then
         fail "$what: KWin made the window full screen before it came back (seen: $seen)"
     elif [[ $seen =~ maximised\ (true|[1-3]) ]]; then
@@ -209,7 +247,7 @@ if xsession_wait_for 20 test -s "$work/kwin-display" && xsession_wait_for 10 kwi
     kwin_watch
     WAYLAND_DISPLAY=$kwin_socket launch wayland
     if xsession_wait_for 15 kwin_normal; then
-        pass "KWin, Wayland: the window shows at $LAYOUT_CLIENT_W x $LAYOUT_CLIENT_H with its size hints"
+        pass "KWin, Wayland: the window shows at $LAYOUT_CLIENT_W x $LAYOUT_CLIENT_H with its size hints (KWin: $KWIN_STATE)"
         kwin_case "KWin, Wayland, a script setting fullScreen" full kwin_full_screen
         kwin_case "KWin, Wayland, the Window Fullscreen shortcut" full kwin_shortcut "Window Fullscreen"
         kwin_case "KWin, Wayland, the Window Maximize shortcut" none kwin_shortcut "Window Maximize"
@@ -218,7 +256,8 @@ if xsession_wait_for 20 test -s "$work/kwin-display" && xsession_wait_for 10 kwi
         kwin_close
         ended "KWin, Wayland: closing the window"
     else
-        fail "KWin, Wayland: the window shows at $LAYOUT_CLIENT_W x $LAYOUT_CLIENT_H with its size hints (KWin: ${KWIN_STATE:-no window}; stderr: $(grep -v '^\[' "$work/err" | head -c 300))"
+        fail "KWin, Wayland: the window shows at $LAYOUT_CLIENT_W x $LAYOUT_CLIENT_H with its size hints (KWin: ${KWIN_STATE:-no window}, expected ${WINDOW_SIZE:-?}; stderr: $(grep -v '^\[' "$work/err" | head -c 300))"
+        xsession_end "$app"
     fi
     DISPLAY=$(cat "$work/kwin-display")
     export DISPLAY
@@ -278,7 +317,8 @@ pointer_to() {
     input move $(($1 - pointer_x)) $(($2 - pointer_y))
     pointer_x=$1 pointer_y=$2
 }
-entered() { [[ $(grep -a 'wl_pointer@[0-9]*\.enter' "$work/err" | tail -n 1) =~ ,\ ([0-9]+)\.0+,\ ([0-9]+)\.0+\)$ ]]; }
+# (libwayland 1.23 writes wl_pointer#N where 1.21 writes wl_pointer@N.)
+entered() { [[ $(grep -a 'wl_pointer[@#][0-9]*\.enter' "$work/err" | tail -n 1) =~ ,\ ([0-9]+)\.0+,\ ([0-9]+)\.0+\)$ ]]; }
 find_surface() {
     local x y
     input move -4000 -4000
@@ -295,21 +335,21 @@ find_surface() {
     return 1
 }
 click() { input press && input release; }
-click_maximise() { pointer_to $((surface_x + 511 - 40)) $((surface_y + 15)) && click; }
+click_maximise() { pointer_to $((surface_x + titled_w - 40)) $((surface_y + 15)) && click; }
 alt_f10() { input key 0xffe9 0xffc7; }
 # The frames the program committed since line $1 of its log: the window with
-# Qt's title bar is 511 x 443; a larger frame is a maximised one.
+# Qt's title bar is $titled_w x $titled_h; a larger frame is a maximised one.
 mutter_case() {
     local what=$1 from frames hints
     shift
     from=$(wc -l <"$work/err")
     "$@"
     sleep 1.5
-    read -r large shown <<<"$("${protocol[@]}" frames "$work/err" 511 443 "$from")"
+    read -r large shown <<<"$("${protocol[@]}" frames "$work/err" "$titled_w" "$titled_h" "$from")"
     hints=$("${protocol[@]}" hints "$work/err")
     if ! alive; then
         fail "$what: the program still runs (stderr: $(grep -v '^\[' "$work/err" | head -c 300))"
-    elif [[ $hints != "${LAYOUT_CLIENT_W}x${LAYOUT_CLIENT_H} ${LAYOUT_CLIENT_W}x${LAYOUT_CLIENT_H}" ]]; then
+    elif ! size_locked "$hints"; then
         fail "$what: the window has its size hints again (min and max: $hints)"
     elif ((large > 1 || (large == 1 && shown < 0))); then
         fail "$what: one large frame at most, then the window's own (large frames: $large, back after: $shown ms)"
@@ -326,10 +366,11 @@ if xsession_wait_for 15 grep -q 'commit()' "$work/err" && sleep 0.5 && find_surf
     mutter_case "mutter, Wayland, the title bar's maximise button" click_maximise
     mutter_case "mutter, Wayland, the maximise button once more" click_maximise
     mutter_case "mutter, Wayland, Alt+F10" alt_f10
-    pointer_to $((surface_x + 511 - 17)) $((surface_y + 15)) && click
+    pointer_to $((surface_x + titled_w - 17)) $((surface_y + 15)) && click
     ended "mutter, Wayland: the title bar's close button"
 else
     fail "mutter, Wayland: the window shows and the pointer reaches it (stderr: $(grep -v '^\[' "$work/err" | head -c 300))"
+    xsession_end "$app" # so that it writes no more into the next program's log
 fi
 
 XAUTHORITY=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -n 1)
