@@ -23,10 +23,9 @@ struct Colour {
 // When no display can be used, or the display goes away under the open window,
 // the process ends with status 1 and one line on stderr saying which
 // (display_failure.cpp); so it does on a display or with a setting it cannot
-// run on: too few free files, an unusable scale factor, a screen Qt cannot
-// draw on (unusable_display.cpp). Work that every Qt start waits for runs
-// beside the application's constructor (start_up_work.cpp). So it does on a screen that Qt cannot draw on, at a
-// scale factor outside 1/16 to 64, and with fewer than 16 files left to open.
+// run on: fewer than 16 files left to open, a scale factor outside 1/16 to 64,
+// a screen Qt cannot draw on (unusable_display.cpp). Work that every Qt start waits for runs
+// beside the application's constructor (start_up_work.cpp).
 void StartToolkit(const char* programName, const char* applicationId);
 void EndToolkit(); // destroys the window and every widget, and at the last end the application
 // The text in the user's language, as UTF-8, from the catalogues that
