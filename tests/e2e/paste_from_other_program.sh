@@ -116,7 +116,7 @@ start_program() {
         return 1
     fi
     LAYOUT_WINDOW=$XSESSION_WINDOW
-    xsession_wait_for 5 xsession_active "$LAYOUT_WINDOW" || timeout 5 xdotool windowactivate --sync "$LAYOUT_WINDOW" 2>/dev/null
+    xsession_activate "$LAYOUT_WINDOW"
     xsession_wait_for 5 xsession_geometry "$LAYOUT_WINDOW"
 }
 

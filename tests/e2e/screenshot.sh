@@ -114,7 +114,7 @@ write_picture() {
 
 # Ends the program that start_program started: its window closes like a user's.
 close_program() {
-    timeout 5 xdotool key --clearmodifiers alt+F4
+    xsession_send_close "$LAYOUT_WINDOW"
     xsession_wait_for 5 xsession_gone "$XSESSION_LAUNCHED" || die "the program did not end after Alt+F4"
 }
 

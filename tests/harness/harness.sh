@@ -15,6 +15,7 @@
 #                 XSESSION_SERVER (XSESSION_SCREEN_WIDTH and _HEIGHT set its size)
 #   wm.sh         xsession_start DIR (Xvfb and openbox), xsession_start_wm DIR (its
 #                 process in XSESSION_WM), xsession_settle_keyboard, xsession_active WINDOW,
+#                 xsession_activate WINDOW [SECONDS],
 #                 xsession_send_close WINDOW, xsession_close_window PID WINDOW WHAT [SECONDS]
 #   program.sh    xsession_launch PROGRAM OUT ERR, xsession_find_window TITLE [SECONDS],
 #                 xsession_await_window PID [SECONDS], xsession_judge_one_line ...

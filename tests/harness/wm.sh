@@ -97,12 +97,19 @@ xsession_active() {
     [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]
 }
 
-# Sends the window manager's close command to WINDOW: Alt+F4, which closes the
-# active window, once WINDOW is active (within SECONDS, 5 unless given).
-xsession_send_close() {
+# Makes WINDOW the active one, for a window manager's key that acts on the
+# active window: waits SECONDS (5 unless given) for it to be active, as a window
+# manager under load makes a new window active late, and then asks for it.
+xsession_activate() {
     local window=$1 seconds=${2:-5}
     xsession_wait_for "$seconds" xsession_active "$window" ||
         timeout 5 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+}
+
+# Sends the window manager's close command to WINDOW: Alt+F4, which closes the
+# active window, once WINDOW is active.
+xsession_send_close() {
+    xsession_activate "$@"
     timeout 5 xdotool key --clearmodifiers alt+F4
 }
 

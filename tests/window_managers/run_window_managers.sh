@@ -57,7 +57,7 @@ start_case() {
         why="the window was not $LAYOUT_CLIENT_W x $LAYOUT_CLIENT_H within 5 s (it is ${CLIENT_W:-?} x ${CLIENT_H:-?})"
         return 1
     }
-    xdotool windowactivate --sync "$window" >/dev/null 2>&1
+    xsession_activate "$window"
 }
 
 # One request against the size hints: its name, then the command that makes it.
@@ -79,43 +79,41 @@ request_case() {
 # The window's _NET_WM_STATE, as the window manager last set it.
 net_state() { xprop -id "$window" _NET_WM_STATE 2>/dev/null; }
 normal_state() { ! net_state | grep -q '_NET_WM_STATE_\(FULLSCREEN\|MAXIMIZED_VERT\|MAXIMIZED_HORZ\)'; }
-spied() { [[ -s $1 ]]; }
+watching() { grep -q '^state' "$1" 2>/dev/null; }
 
 # A request for a large state: its name, the state's atom (FULLSCREEN or
 # MAXIMIZED_VERT), then the command that makes it. The window manager must have
 # put the window in that state, and the window must have left it again at its
-# own size. Every change of _NET_WM_STATE is followed as it happens; but xprop
-# reads the state some time after a change, and a quick change back may hide
-# the first one, so where the manager keeps a log of its own ($states_log,
-# the stand-in's) that log tells.
+# own size. watch_states.py follows every change of state as it happens; but it
+# reads the state some time after a change, and a quick change back may hide the
+# first one. The window's own request to leave the state tells then, as does,
+# where the manager keeps a log of its own ($states_log, the stand-in's), that log.
 states_log=
 state_seen() {
-    if [[ -n $states_log ]]; then
-        tail -n +"$(($3 + 1))" "$states_log" | grep -q " state .*$1"
-    else
-        grep -q "$1" "$2"
-    fi
+    grep -q "^\(state\|asked to leave\) .*$1" "$2" && return 0
+    [[ -n $states_log ]] && tail -n +"$(($3 + 1))" "$states_log" | grep -q " state .*$1"
 }
 state_case() {
-    local what=$1 state=_NET_WM_STATE_$2 spy log=$work/states.$RANDOM from=0
+    local what=$1 state=_NET_WM_STATE_$2 watch log=$work/states.$RANDOM from=0
     shift 2
     [[ -n $states_log ]] && from=$(wc -l <"$states_log")
-    xprop -id "$window" -spy _NET_WM_STATE >"$log" 2>&1 &
-    spy=$!
-    # xprop prints the state, then starts to follow its changes: a change in
-    # between would be missed, so the request waits a moment.
-    xsession_wait_for 5 spied "$log" && sleep 0.2
+    /usr/bin/python3 "$here/watch_states.py" "$window" >"$log" 2>&1 &
+    watch=$!
+    xsession_wait_for 5 watching "$log"
+    # The window manager's keys act on the active window.
+    xsession_activate "$window"
     request_case "$what" "$@"
     if ! xsession_wait_for 3 state_seen "$state" "$log" "$from"; then
         # A window manager under load now and then misses a key: it goes once more.
+        xsession_activate "$window"
         request_case "$what, asked once more" "$@"
     fi
     xsession_wait_for 5 normal_state
-    kill "$spy" 2>/dev/null
-    wait "$spy" 2>/dev/null
-    [[ -n $states_log ]] && tail -n +"$((from + 1))" "$states_log" | grep ' state ' >"$log"
-    if ! grep -q "$state" "$log"; then
-        fail "$what: the window manager put the window in $state (seen: $(sort -u "$log" | tr '\n' ';'))"
+    kill "$watch" 2>/dev/null
+    wait "$watch" 2>/dev/null
+    if ! state_seen "$state" "$log" "$from"; then
+        [[ -n $states_log ]] && tail -n +"$((from + 1))" "$states_log" | sed 's/^/manager: /' >>"$log"
+        fail "$what: the window manager put the window in $state (seen: $(tr '\n' ';' <"$log") the active window: $(xdotool getactivewindow 2>/dev/null || echo none), the program's: $window)"
     elif ! normal_state; then
         fail "$what: the window left $state (it is in: $(net_state))"
     else
