@@ -318,24 +318,49 @@ pointer_to() {
     pointer_x=$1 pointer_y=$2
 }
 # (libwayland 1.23 writes wl_pointer#N where 1.21 writes wl_pointer@N.)
-entered() { [[ $(grep -a 'wl_pointer[@#][0-9]*\.enter' "$work/err" | tail -n 1) =~ ,\ ([0-9]+)\.0+,\ ([0-9]+)\.0+\)$ ]]; }
+pointer_events() { grep -a 'wl_pointer[@#][0-9]*\.\(enter\|motion\|leave\)' "$work/err"; }
+entered() { pointer_events | grep -q '\.enter'; }
+more_pointer_events() { (($(pointer_events | wc -l) > $1)); }
+# True when the program has logged no pointer event for a moment: it has caught
+# up with the moves sent so far.
+pointer_settled() {
+    local before
+    before=$(pointer_events | wc -l)
+    sleep 0.3
+    (($(pointer_events | wc -l) == before))
+}
+# The program logs a pointer event some time after the move that caused it, and
+# later still when it runs slowly: an enter seen after a move may be an earlier
+# move's. So the pointer scans the screen until the program has entered the
+# surface, and once the program has caught up, moves one pixel more: the event
+# for that move gives the position within the surface of a known point.
 find_surface() {
-    local x y
+    local x y before
     input move -4000 -4000
     pointer_x=0 pointer_y=0
     for ((y = 50; y < 1024; y += 100)); do
         for ((x = 50; x < 1280; x += 100)); do
             pointer_to "$x" "$y"
-            if entered; then
-                surface_x=$((x - BASH_REMATCH[1])) surface_y=$((y - BASH_REMATCH[2]))
-                return 0
-            fi
+            entered && break 2
         done
     done
-    return 1
+    entered && xsession_wait_for 10 pointer_settled || return 1
+    before=$(pointer_events | wc -l)
+    pointer_to $((pointer_x + 1)) "$pointer_y"
+    xsession_wait_for 5 more_pointer_events "$before" || return 1
+    [[ $(pointer_events | tail -n 1) =~ \.motion\(.*,\ ([0-9]+)\.0+,\ ([0-9]+)\.0+\)$ ]] || return 1
+    surface_x=$((pointer_x - BASH_REMATCH[1])) surface_y=$((pointer_y - BASH_REMATCH[2]))
 }
 click() { input press && input release; }
-click_maximise() { pointer_to $((surface_x + titled_w - 40)) $((surface_y + 15)) && click; }
+# The maximise button's click, which must reach it: Qt's title bar then asks
+# the compositor to maximise the window.
+asked_maximised() { tail -n +"$1" "$work/err" | grep -a -q -- '-> xdg_toplevel[@#][0-9]*\.set_maximized('; }
+click_maximise() {
+    local from
+    from=$(wc -l <"$work/err")
+    pointer_to $((surface_x + titled_w - 40)) $((surface_y + 15)) && click &&
+        xsession_wait_for 5 asked_maximised "$from"
+}
 alt_f10() { input key 0xffe9 0xffc7; }
 # The frames the program committed since line $1 of its log: the window with
 # Qt's title bar is $titled_w x $titled_h; a larger frame is a maximised one.
@@ -343,7 +368,10 @@ mutter_case() {
     local what=$1 from frames hints
     shift
     from=$(wc -l <"$work/err")
-    "$@"
+    "$@" || {
+        fail "$what: the input was taken and reached its target (a click on the maximise button makes Qt ask to be maximised)"
+        return
+    }
     sleep 1.5
     read -r large shown <<<"$("${protocol[@]}" frames "$work/err" "$titled_w" "$titled_h" "$from")"
     hints=$("${protocol[@]}" hints "$work/err")
