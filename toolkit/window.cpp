@@ -61,9 +61,11 @@ public:
             if (state == Qt::WindowMaximized)
                 ReleaseSize();
             leaveAfterFrame = state == Qt::WindowMaximized || state == Qt::WindowFullScreen;
-            // Back from maximised, the window gets its own size with the
-            // compositor's next word, and a frame then: none is needed before.
-            if (leaveAfterFrame || !sizeReleased)
+            // Maximised, the window is painted at the compositor's size anyway;
+            // back from maximised, it gets its own size with the compositor's
+            // next word, and a frame then. A frame asked for besides would come
+            // after the request to leave, as one more large frame.
+            if (state == Qt::WindowFullScreen || !sizeReleased)
                 update();
         });
         windowHandle()->installEventFilter(this); // for the window system's resizes
@@ -124,6 +126,12 @@ protected:
                 sizeReleased = false;
                 setFixedSize(fixedSize);
             }
+        } else if (sizeReleased && !(windowState() & MaximisedOrFullScreen)) {
+            // Back from maximised at a size of the compositor's choosing (mutter
+            // gives one when it has lost the size from before): a normal window
+            // may take a size of its own, and this one takes its own, locked.
+            sizeReleased = false;
+            setFixedSize(fixedSize);
         } else if (!sizeReleased && !(windowState() & MaximisedOrFullScreen)
             && resizesUndone < ResizesUndoneAtMost) {
             ++resizesUndone;

@@ -329,37 +329,69 @@ pointer_settled() {
     sleep 0.3
     (($(pointer_events | wc -l) == before))
 }
+# The pointer is over the surface, as far as the program has been told.
+on_surface() { pointer_events | tail -n 1 | grep -q '\.\(enter\|motion\)('; }
+# The pointer's position within the surface, in local_x and local_y: the
+# program's event for a move of one pixel, once it has caught up with the moves
+# before. Fails when the pointer is not over the surface.
+pointer_in_surface() {
+    local before
+    xsession_wait_for 10 pointer_settled || return 1
+    before=$(pointer_events | wc -l)
+    pointer_to $((pointer_x + 1)) "$pointer_y"
+    xsession_wait_for 5 more_pointer_events "$before" || return 1
+    [[ $(pointer_events | tail -n 1) =~ \.motion\(.*,\ ([0-9]+)\.0+,\ ([0-9]+)\.0+\)$ ]] || return 1
+    local_x=${BASH_REMATCH[1]} local_y=${BASH_REMATCH[2]}
+}
 # The program logs a pointer event some time after the move that caused it, and
 # later still when it runs slowly: an enter seen after a move may be an earlier
-# move's. So the pointer scans the screen until the program has entered the
-# surface, and once the program has caught up, moves one pixel more: the event
-# for that move gives the position within the surface of a known point.
+# move's, and the pointer may have left the surface again by then. So the
+# pointer scans the screen until the program has entered the surface, then goes
+# back along the scan, each time once the program has caught up, to a point on
+# the surface, where the position within it tells where the surface is.
 find_surface() {
-    local x y before
+    local x y i positions=()
+    surface_why=
     input move -4000 -4000
     pointer_x=0 pointer_y=0
     for ((y = 50; y < 1024; y += 100)); do
         for ((x = 50; x < 1280; x += 100)); do
             pointer_to "$x" "$y"
+            positions+=("$x $y")
             entered && break 2
         done
     done
-    entered && xsession_wait_for 10 pointer_settled || return 1
-    before=$(pointer_events | wc -l)
-    pointer_to $((pointer_x + 1)) "$pointer_y"
-    xsession_wait_for 5 more_pointer_events "$before" || return 1
-    [[ $(pointer_events | tail -n 1) =~ \.motion\(.*,\ ([0-9]+)\.0+,\ ([0-9]+)\.0+\)$ ]] || return 1
-    surface_x=$((pointer_x - BASH_REMATCH[1])) surface_y=$((pointer_y - BASH_REMATCH[2]))
+    surface_why="the pointer's scan of the screen never entered the window"
+    entered || return 1
+    surface_why="the program did not catch up with the pointer within 10 s"
+    for ((i = ${#positions[@]} - 1; i >= 0; i--)); do
+        read -r x y <<<"${positions[i]}"
+        ((x == pointer_x && y == pointer_y)) || pointer_to "$x" "$y"
+        xsession_wait_for 10 pointer_settled || return 1
+        on_surface && break
+    done
+    surface_why="once the program had caught up, no point of the scan was over the window"
+    ((i >= 0)) || return 1
+    surface_why="the program logged no motion for a move of one pixel over the window"
+    pointer_in_surface || return 1
+    surface_x=$((pointer_x - local_x)) surface_y=$((pointer_y - local_y))
 }
-click() { input press && input release; }
+# A click at a point of the window (X Y within the surface). mutter may place a
+# new window again a moment after it first showed it: where the surface is, is
+# checked first, and found again if it moved.
+click_in_surface() {
+    if ! pointer_in_surface || ((pointer_x - local_x != surface_x || pointer_y - local_y != surface_y)); then
+        find_surface || return 1
+    fi
+    pointer_to $((surface_x + $1)) $((surface_y + $2)) && input press && input release
+}
 # The maximise button's click, which must reach it: Qt's title bar then asks
 # the compositor to maximise the window.
 asked_maximised() { tail -n +"$1" "$work/err" | grep -a -q -- '-> xdg_toplevel[@#][0-9]*\.set_maximized('; }
 click_maximise() {
     local from
     from=$(wc -l <"$work/err")
-    pointer_to $((surface_x + titled_w - 40)) $((surface_y + 15)) && click &&
-        xsession_wait_for 5 asked_maximised "$from"
+    click_in_surface $((titled_w - 40)) 15 && xsession_wait_for 5 asked_maximised "$from"
 }
 alt_f10() { input key 0xffe9 0xffc7; }
 # The frames the program committed since line $1 of its log: the window with
@@ -394,10 +426,10 @@ if xsession_wait_for 15 grep -q 'commit()' "$work/err" && sleep 0.5 && find_surf
     mutter_case "mutter, Wayland, the title bar's maximise button" click_maximise
     mutter_case "mutter, Wayland, the maximise button once more" click_maximise
     mutter_case "mutter, Wayland, Alt+F10" alt_f10
-    pointer_to $((surface_x + titled_w - 17)) $((surface_y + 15)) && click
+    click_in_surface $((titled_w - 17)) 15
     ended "mutter, Wayland: the title bar's close button"
 else
-    fail "mutter, Wayland: the window shows and the pointer reaches it (stderr: $(grep -v '^\[' "$work/err" | head -c 300))"
+    fail "mutter, Wayland: the window shows and the pointer reaches it (${surface_why:-no frame committed}; stderr: $(grep -v '^\[' "$work/err" | head -c 300))"
     xsession_end "$app" # so that it writes no more into the next program's log
 fi
 
