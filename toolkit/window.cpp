@@ -118,22 +118,20 @@ protected:
     // a resize that another program asks for. The window asks for its own size
     // again, a few times at most, so that a window manager that insists has its
     // way in the end.
+    //
+    // Back from maximised on Wayland, the window takes its own size and its lock
+    // again with the first resize in the normal state, whatever size that brings:
+    // mostly its own, but mutter gives another when it has lost the size from
+    // before, and a normal window may choose its size.
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
-        if (size() == fixedSize) {
-            if (sizeReleased && !(windowState() & MaximisedOrFullScreen)) {
-                sizeReleased = false;
-                setFixedSize(fixedSize);
-            }
-        } else if (sizeReleased && !(windowState() & MaximisedOrFullScreen)) {
-            // Back from maximised at a size of the compositor's choosing (mutter
-            // gives one when it has lost the size from before): a normal window
-            // may take a size of its own, and this one takes its own, locked.
+        if (windowState() & MaximisedOrFullScreen)
+            return;
+        if (sizeReleased) {
             sizeReleased = false;
             setFixedSize(fixedSize);
-        } else if (!sizeReleased && !(windowState() & MaximisedOrFullScreen)
-            && resizesUndone < ResizesUndoneAtMost) {
+        } else if (size() != fixedSize && resizesUndone < ResizesUndoneAtMost) {
             ++resizesUndone;
             resize(fixedSize);
         }
