@@ -3,12 +3,15 @@
 // double clicks with the pixel they happened on, and are drawn on pixel by pixel.
 #include "toolkit_private.h"
 
+#include "device_pixels.h"
+
 #include <QAccessibleWidget>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cassert>
@@ -17,6 +20,19 @@
 #include <map>
 
 namespace {
+
+bool ScalesByAFraction(qreal scale)
+{
+    return scale != std::floor(scale);
+}
+
+// Whether a painter puts logical pixels on device pixels by a fractional scale,
+// the same along both axes and with nothing turned.
+bool ScalesByAFraction(const QTransform& toDevice)
+{
+    return toDevice.type() == QTransform::TxScale && toDevice.m22() == toDevice.m11()
+        && ScalesByAFraction(toDevice.m11());
+}
 
 class CanvasWidget : public QWidget {
 public:
@@ -31,16 +47,46 @@ public:
         image.fill(Qt::white);
     }
 
-    QImage image;
+    QImage image; // what the program draws, a pixel for each of the canvas's pixels
+
+    void ShowImage()
+    {
+        deviceImageStale = true;
+        update(); // one repaint shows the whole image
+    }
 
 protected:
+    // At a whole scale factor Qt scales the image by whole device pixels. At a
+    // fractional one it would put the canvas's pixels on the device pixels that
+    // their edges round to from wherever the canvas begins, and a canvas mostly
+    // begins between two device pixels: cells would come out a device pixel
+    // wider or narrower here and there. There the canvas is shown from an image
+    // of device pixels of its own, laid on whole device pixels.
     void paintEvent(QPaintEvent*) override
     {
-        // Scaled to the screen by whole device pixels and never smoothed, so the
-        // cells stay sharp and exactly coloured at any scale factor.
         QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(rect(), image);
+        const QTransform toDevice = painter.deviceTransform();
+        if (!ScalesByAFraction(toDevice)) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter.drawImage(rect(), image);
+            return;
+        }
+        const qreal scale = toDevice.m11();
+        const QPointF offset(toDevice.dx(), toDevice.dy());
+        if (placement.scale != scale || placement.offset != offset || placement.canvasSize != size()) {
+            placement = PlaceOnDevicePixels(scale, offset, size());
+            deviceImageStale = true;
+        }
+        if (deviceImageStale) {
+            MakeDeviceImage(image, placement, deviceImage);
+            deviceImageStale = false;
+        }
+        // Undoes the painter's scale and offset: the image's pixels are the
+        // device's, from the device pixel that the placement begins at.
+        const QPoint origin = placement.origin;
+        painter.setWorldTransform(QTransform::fromTranslate(origin.x() - offset.x(), origin.y() - offset.y())
+            * QTransform::fromScale(1 / scale, 1 / scale));
+        painter.drawImage(QPoint(0, 0), deviceImage);
     }
 
     void mousePressEvent(QMouseEvent* event) override
@@ -74,18 +120,24 @@ protected:
     }
 
 private:
-    // The canvas pixel under the pointer; at fractional scale factors the
-    // position is between pixels, and the pixel is the one it lies in. Qt hands
-    // a widget the position rounded to whole pixels, and only the position in
-    // the window keeps its fraction: that fraction is put back, or a pointer
-    // half a pixel outside the canvas would count as on its edge.
-    static QPoint PixelOf(const QMouseEvent* event)
+    // The canvas pixel under the pointer. At a fractional scale factor it is
+    // the one shown on the window system's device pixel under the pointer: the
+    // position in the window, in Qt's logical pixels, taken back to the device
+    // by the window's own factor (the one Qt took it from, where the painter's
+    // is rounded to 16 bits of fraction). Elsewhere it is the logical pixel
+    // under the pointer, from the position in the window too: Qt hands a
+    // widget the position rounded to whole pixels, and a pointer half a pixel
+    // outside the canvas would count as on its edge.
+    QPoint PixelOf(const QMouseEvent* event) const
     {
-        QPointF at = event->position();
-        if (at == QPointF(at.toPoint())) {
-            const QPointF inWindow = event->scenePosition();
-            at += inWindow - QPointF(inWindow.toPoint());
+        const qreal scale = devicePixelRatioF();
+        const QWindow* shown = window()->windowHandle();
+        if (shown && ScalesByAFraction(scale)) {
+            const QPointF offset = QPointF(mapTo(window(), QPoint(0, 0))) * scale;
+            return CanvasPixelAt(PlaceOnDevicePixels(scale, offset, size()),
+                event->scenePosition() * shown->devicePixelRatio());
         }
+        const QPointF at = event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
         return { static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())) };
     }
 
@@ -97,6 +149,9 @@ private:
 
     int number;
     bool capturing = false;
+    DevicePlacement placement; // where the canvas was last shown at a fractional scale
+    QImage deviceImage; // the image on that placement's device pixels
+    bool deviceImageStale = true; // drawn on, or placed anew, since deviceImage was made
 };
 
 std::map<int, QPointer<CanvasWidget>> Canvases;
@@ -209,6 +264,6 @@ void FillRectangle(int x, int y, int width, int height, Colour colour)
 void EndDrawing()
 {
     if (OpenDrawing.canvas)
-        OpenDrawing.canvas->update(); // one repaint shows the whole image
+        OpenDrawing.canvas->ShowImage();
     OpenDrawing = {};
 }
