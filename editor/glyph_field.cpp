@@ -13,7 +13,7 @@ using namespace std::literals;
 
 void EncodeGlyph(GlyphIndex glyph)
 {
-    SetFieldText(FieldOf(glyph), GlyphHexForm(glyph));
+    SetFieldText(FieldOf(glyph), HexFormOfCells(glyph));
 }
 
 // The field hands over Unicode, one element per character as the user sees it
@@ -21,13 +21,13 @@ void EncodeGlyph(GlyphIndex glyph)
 // outside 8-bit text like every other non-digit: it counts 0.
 void DecodeGlyph(GlyphIndex glyph)
 {
-    DecodeIntoGlyph(glyph, FieldText(FieldOf(glyph)));
+    DecodeIntoCells(glyph, FieldText(FieldOf(glyph)));
 }
 
 void ToggleNotation(GlyphIndex glyph)
 {
     const int field = FieldOf(glyph);
-    SetFieldText(field, ToggledNotation(FieldText(field)));
+    SetFieldText(field, OtherNotation(FieldText(field)));
 }
 
 // The widest codes: each form written with one digit throughout, for every digit,

@@ -83,7 +83,7 @@ int DigitValue(char32_t character)
     return 0;
 }
 
-CodeText GlyphHexForm(GlyphIndex glyph)
+CodeText HexFormOfCells(GlyphIndex glyph)
 {
     CodeText text(HexPrefix);
     for (int column = 0; column < GlyphColumns; ++column) {
@@ -93,7 +93,7 @@ CodeText GlyphHexForm(GlyphIndex glyph)
     return text;
 }
 
-void DecodeIntoGlyph(GlyphIndex glyph, CodeView text)
+void DecodeIntoCells(GlyphIndex glyph, CodeView text)
 {
     CodeView code = TrimSpaces(text);
     if (HasHexPrefix(code))
@@ -118,7 +118,7 @@ void DecodeIntoGlyph(GlyphIndex glyph, CodeView text)
     }
 }
 
-CodeText ToggledNotation(CodeView text)
+CodeText OtherNotation(CodeView text)
 {
     const CodeView code = TrimSpaces(text);
     CodeText result;

@@ -41,8 +41,8 @@ QList<int> ColumnBytes(GlyphIndex glyph)
 
 QString Decoded(const QString& text)
 {
-    DecodeIntoGlyph(Glyph, U32(text));
-    return Q(GlyphHexForm(Glyph));
+    DecodeIntoCells(Glyph, U32(text));
+    return Q(HexFormOfCells(Glyph));
 }
 
 } // namespace
@@ -81,12 +81,12 @@ private slots:
         QFETCH(QString, hexForm);
         QFETCH(QString, splitForm);
         SetColumnBytes(Glyph, bytes);
-        QCOMPARE(Q(GlyphHexForm(Glyph)), hexForm);
-        QCOMPARE(Q(ToggledNotation(U32(hexForm))), splitForm);
-        QCOMPARE(Q(ToggledNotation(U32(splitForm))), hexForm);
+        QCOMPARE(Q(HexFormOfCells(Glyph)), hexForm);
+        QCOMPARE(Q(OtherNotation(U32(hexForm))), splitForm);
+        QCOMPARE(Q(OtherNotation(U32(splitForm))), hexForm);
         for (const QString& text : { hexForm, splitForm, "&H" + splitForm }) {
             ClearGlyphStore();
-            DecodeIntoGlyph(Glyph, U32(text));
+            DecodeIntoCells(Glyph, U32(text));
             QCOMPARE(ColumnBytes(Glyph), bytes);
         }
     }
@@ -154,7 +154,7 @@ private slots:
         QFETCH(QString, decoded);
         QFETCH(QString, toggled);
         QCOMPARE(Decoded(text), decoded);
-        QCOMPARE(Q(ToggledNotation(U32(text))), toggled);
+        QCOMPARE(Q(OtherNotation(U32(text))), toggled);
     }
 
     void decodingWritesEveryShownCellOnly()
@@ -162,13 +162,13 @@ private slots:
         InvertGlyph(Glyph);
         ToggleCell(Glyph, 6, 4); // spare cells are the codec's to leave alone
         ToggleCell(Glyph, 2, 8);
-        DecodeIntoGlyph(Glyph, U"&H01");
+        DecodeIntoCells(Glyph, U"&H01");
         QCOMPARE(ColumnBytes(Glyph), (QList<int> { 0x01, 0, 0, 0, 0, 0 }));
         QCOMPARE(GetCell(Glyph, 6, 4), 1);
         QCOMPARE(GetCell(Glyph, 2, 8), 1);
         for (GlyphIndex other = 0; other < GlyphCount; ++other)
             if (other != Glyph)
-                QCOMPARE(Q(GlyphHexForm(other)), QStringLiteral("&H000000000000"));
+                QCOMPARE(Q(HexFormOfCells(other)), QStringLiteral("&H000000000000"));
     }
 
     void textRules_data()
@@ -222,14 +222,14 @@ private slots:
             for (int column = 0; column < GlyphColumns; ++column)
                 bytes << int(random.bounded(256));
             SetColumnBytes(Glyph, bytes);
-            const std::u32string hexForm = GlyphHexForm(Glyph);
-            const std::u32string splitForm = ToggledNotation(hexForm);
+            const std::u32string hexForm = HexFormOfCells(Glyph);
+            const std::u32string splitForm = OtherNotation(hexForm);
             QCOMPARE(splitForm.size(), std::size_t(17));
-            QCOMPARE(ToggledNotation(ToggledNotation(hexForm)), hexForm);
-            QCOMPARE(ToggledNotation(ToggledNotation(splitForm)), splitForm);
+            QCOMPARE(OtherNotation(OtherNotation(hexForm)), hexForm);
+            QCOMPARE(OtherNotation(OtherNotation(splitForm)), splitForm);
             for (const std::u32string& text : { hexForm, splitForm, U"&H" + splitForm }) {
                 ClearGlyphStore();
-                DecodeIntoGlyph(Glyph, text);
+                DecodeIntoCells(Glyph, text);
                 QCOMPARE(ColumnBytes(Glyph), bytes);
             }
         }

@@ -78,11 +78,11 @@ QString Storm::Check()
             .arg(Shortened(text.mid(same)), Shortened(exactText->second.mid(same)));
     }
     for (int glyph = 0; glyph < Glyphs; ++glyph)
-        if (encoded[glyph] && FieldString(glyph) != QString::fromStdU32String(GlyphHexForm(glyph)))
+        if (encoded[glyph] && FieldString(glyph) != QString::fromStdU32String(HexFormOfCells(glyph)))
             return QStringLiteral("field %1 holds %2 after a click, not the glyph's hex form %3")
                 .arg(FieldOf(glyph))
-                .arg(
-                    Shortened(FieldString(glyph)), Shortened(QString::fromStdU32String(GlyphHexForm(glyph))));
+                .arg(Shortened(FieldString(glyph)),
+                    Shortened(QString::fromStdU32String(HexFormOfCells(glyph))));
 
     if (QString fault = CheckStore(); !fault.isEmpty())
         return fault;
