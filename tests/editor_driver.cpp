@@ -23,6 +23,9 @@
 
 namespace {
 
+// The toolkit names each widget "widget-N", N its number.
+const QLatin1String WidgetNamePrefix("widget-");
+
 // Counts the double-click events that reach each numbered widget of the window.
 // It watches each widget itself rather than the application, so that an event
 // the program holds back while busy counts once, when the widget receives it.
@@ -44,10 +47,10 @@ void WatchDoubleClicks()
 {
     DoubleClicks.seen.clear();
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName().startsWith(QLatin1String("widget-")))
+        if (WidgetNumber(top) > 0)
             top->installEventFilter(&DoubleClicks);
         for (QWidget* child : top->findChildren<QWidget*>())
-            if (child->objectName().startsWith(QLatin1String("widget-")))
+            if (WidgetNumber(child) > 0)
                 child->installEventFilter(&DoubleClicks);
     }
 }
@@ -75,7 +78,7 @@ void RunStepsFrom(Run* run, std::size_t next)
         QTimer::singleShot(0, &run->context, [run, next] { RunStepsFrom(run, next + 1); });
         return;
     }
-    if (QWidget* window = EditorWidget(EditorWindowNumber))
+    if (QWidget* window = EditorWidget(WindowNumber))
         window->close();
 }
 
@@ -151,7 +154,7 @@ QPoint InWindow(int widget, QPoint at)
 
 QWidget* EditorWidget(int number)
 {
-    const QString name = QStringLiteral("widget-%1").arg(number);
+    const QString name = WidgetNamePrefix + QString::number(number);
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top->objectName() == name)
             return top;
@@ -161,9 +164,18 @@ QWidget* EditorWidget(int number)
     return nullptr;
 }
 
+int WidgetNumber(const QObject* widget)
+{
+    if (!widget || !widget->objectName().startsWith(WidgetNamePrefix))
+        return 0;
+    bool isNumber = false;
+    const int number = widget->objectName().mid(WidgetNamePrefix.size()).toInt(&isNumber);
+    return isNumber && number > 0 ? number : 0;
+}
+
 QWindow* EditorWindowHandle()
 {
-    QWidget* window = EditorWidget(EditorWindowNumber);
+    QWidget* window = EditorWidget(WindowNumber);
     return window ? window->windowHandle() : nullptr;
 }
 

@@ -4,6 +4,8 @@
 // left to handle, so each step sees the effect of everything before it.
 #pragma once
 
+#include "program.h"
+
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -36,19 +38,15 @@ struct ExpectedEnd {
 int RunEditorWith(const std::vector<EditorStep>& steps, ExpectedEnd expected = {},
     std::source_location caller = std::source_location::current());
 
-// The widgets by glyph, as the window numbers them: the window is 1, glyph g's
-// canvas g + 2 and its field g + 10.
-constexpr int EditorWindowNumber = 1;
-constexpr int CanvasOf(int glyph)
-{
-    return glyph + 2;
-}
-constexpr int FieldOf(int glyph)
-{
-    return glyph + 10;
-}
+// The widgets are found by the numbers the program gives them, WindowNumber,
+// CanvasOf(glyph) and FieldOf(glyph) of program.h; where they lie is written out
+// apart, in layout_reference.h. EditorWindowNumber is WindowNumber under the name
+// tst_fields and tst_hidpi still use.
+constexpr int EditorWindowNumber = WindowNumber;
 
 QWidget* EditorWidget(int number); // the window (1), a canvas (2-9) or a field (10-17)
+int WidgetNumber(const QObject* widget); // N of the toolkit's object name "widget-N"; 0 for
+                                         // any other object, and for none
 QWindow* EditorWindowHandle(); // where synthetic input enters, as a real pointer's would
 QImage CanvasPixels(int glyph); // what the glyph's canvas shows, one pixel per canvas pixel
 QString FieldString(int glyph); // the text in the glyph's field

@@ -36,7 +36,7 @@ qreal DigitHeight(const QFont& font)
 
 QLineEdit* Field(int glyph)
 {
-    return qobject_cast<QLineEdit*>(EditorWidget(glyph + 10));
+    return qobject_cast<QLineEdit*>(EditorWidget(FieldOf(glyph)));
 }
 
 // Where the line edit shows text: its contents rectangle less the text margins.
@@ -56,7 +56,7 @@ QRect ContentRect(QLineEdit* field)
 // line edit reports a position as a rectangle centred on it.)
 std::pair<qreal, qreal> ShownEdges(QLineEdit* field, const QString& text)
 {
-    SetFieldText(field->objectName().mid(7).toInt(), text.toStdU32String());
+    SetFieldText(WidgetNumber(field), text.toStdU32String());
     field->setSelection(0, int(text.size())); // the cursor ends behind the last character
     field->grab();
     const QRectF start = field->inputMethodQuery(Qt::ImAnchorRectangle).toRectF();
@@ -146,7 +146,7 @@ private slots:
                     = ShownEdges(field, QStringLiteral("&H0123456789AB0123456789AB0123"));
                 QVERIFY(first < content.left());
                 QVERIFY(last <= content.right());
-                SetFieldText(glyph + 10, U" ");
+                SetFieldText(FieldOf(glyph), U" ");
             }
         };
         std::vector<EditorStep> steps { [=] { check(family, user); } };
