@@ -6,10 +6,7 @@
 #include "program.h"
 #include "toolkit.h"
 
-#include <string_view>
 #include <vector>
-
-using namespace std::literals;
 
 void EncodeGlyph(GlyphIndex glyph)
 {
@@ -30,16 +27,9 @@ void ToggleNotation(GlyphIndex glyph)
     SetFieldText(field, OtherNotation(FieldText(field)));
 }
 
-// The widest codes: each form written with one digit throughout, for every digit,
-// since which digit is widest depends on the font. (A split form's high word
-// always starts with four zeros.)
 void FitCodesInFields()
 {
-    std::vector<CodeText> widest;
-    for (const char32_t digit : U"0123456789ABCDEF"sv) {
-        widest.push_back(U"&H" + CodeText(12, digit));
-        widest.push_back(CodeText(8, digit) + U" 0000" + CodeText(4, digit));
-    }
+    const std::vector<CodeText> widest = WidestCodes();
     for (GlyphIndex glyph = 0; glyph < GlyphCount; ++glyph)
         FitFieldFont(FieldOf(glyph), widest);
 }

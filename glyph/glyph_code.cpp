@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The glyph code rules: encoding, decoding by position, and the notation toggle.
+// The glyph code rules: encoding, decoding by position, the notation toggle, and
+// the widest codes.
 #include "glyph_code.h"
 
 #include <algorithm>
@@ -133,4 +134,15 @@ CodeText OtherNotation(CodeView text)
         result.append(HexPrefix).append(SplitToHexOrder(code));
     }
     return result;
+}
+
+std::vector<CodeText> WidestCodes()
+{
+    std::vector<CodeText> codes;
+    for (int value = 0; value < 16; ++value) {
+        const char32_t digit = DigitText(value);
+        codes.push_back(CodeText(HexPrefix).append(2 * GlyphColumns, digit));
+        codes.push_back(CodeText(LowWordLength, digit).append(SplitMiddle).append(HighDigitsLength, digit));
+    }
+    return codes;
 }

@@ -18,6 +18,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 using CodeText = std::u32string;
 using CodeView = std::u32string_view;
@@ -32,3 +33,7 @@ CodeText HexFormOfCells(GlyphIndex glyph); // the 14-character hex form of the g
 void DecodeIntoCells(GlyphIndex glyph, CodeView text); // writes all 48 shown cells from any text
 CodeText OtherNotation(CodeView text); // the text rearranged into the other notation: hex form
                                        // to split form and back
+// The codes no code written for a glyph is wider than: each notation with one
+// digit throughout, for each of the 16 digits, since which digit is widest
+// depends on the font. (A split form's high word always starts with four zeros.)
+std::vector<CodeText> WidestCodes();

@@ -2,6 +2,7 @@
 // Every code the program writes shows whole in its field, with the user's font
 // family at any size, at the scale factor the test runs under.
 #include "editor_driver.h"
+#include "glyph_code.h"
 #include "toolkit.h"
 
 #include <QApplication>
@@ -19,10 +20,8 @@ namespace {
 QStringList Codes()
 {
     QStringList codes { QStringLiteral("00000000 00000000"), QStringLiteral("&HFFFFFFFFFFFF") };
-    for (const QChar digit : QStringLiteral("0123456789ABCDEF")) {
-        codes.append(QStringLiteral("&H") + QString(12, digit));
-        codes.append(QString(8, digit) + QStringLiteral(" 0000") + QString(4, digit));
-    }
+    for (const CodeText& code : WidestCodes())
+        codes.append(QString::fromStdU32String(code));
     return codes;
 }
 

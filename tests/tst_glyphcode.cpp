@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The code rules: both notations, decoding any text, and the notation toggle.
 #include "glyph_code.h"
+#include "reference_code.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -198,18 +199,27 @@ private slots:
         QCOMPARE(HasHexPrefix(TrimSpaces(code)), prefixed);
     }
 
+    // Every 8-bit character and the next few, against the digits as the tests'
+    // own rules read them.
     void digitValues()
     {
-        for (char32_t c = 0; c < 0x110; ++c) {
-            int expected = 0;
-            if (c >= '0' && c <= '9')
-                expected = int(c - '0');
-            else if (c >= 'A' && c <= 'F')
-                expected = int(c - 'A') + 10;
-            else if (c >= 'a' && c <= 'f')
-                expected = int(c - 'a') + 10;
-            QCOMPARE(DigitValue(c), expected);
+        for (char32_t c = 0; c < 0x110; ++c)
+            QCOMPARE(DigitValue(c), reference_code::Digit(c));
+    }
+
+    // The widest codes are codes the program writes: those of the glyphs whose
+    // six columns are one byte dd, for each digit d, in both notations.
+    void widestCodesAreWrittenCodes()
+    {
+        QStringList written;
+        for (int digit = 0; digit < 16; ++digit) {
+            SetColumnBytes(Glyph, QList<int>(GlyphColumns, digit * 0x11));
+            written << Q(HexFormOfCells(Glyph)) << Q(OtherNotation(HexFormOfCells(Glyph)));
         }
+        QStringList widest;
+        for (const CodeText& code : WidestCodes())
+            widest << Q(code);
+        QCOMPARE(widest, written);
     }
 
     // Over many random glyphs: every notation decodes back to the glyph, and two
