@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The code rules: both notations, decoding any text, and the notation toggle.
+// The tables' rows are in code_texts.h, which the fuzz target's seeds come from too.
+#include "code_texts.h"
 #include "glyph_code.h"
 #include "reference_code.h"
 
@@ -15,9 +17,9 @@ std::u32string U32(const QString& text)
     return text.toStdU32String();
 }
 
-QString Q(const std::u32string& text)
+QString Q(std::u32string_view text)
 {
-    return QString::fromStdU32String(text);
+    return QString::fromUcs4(text.data(), qsizetype(text.size()));
 }
 
 // Sets the glyph's cells from six column bytes, top row in the lowest bit.
@@ -59,21 +61,9 @@ private slots:
         QTest::addColumn<QList<int>>("bytes");
         QTest::addColumn<QString>("hexForm");
         QTest::addColumn<QString>("splitForm");
-        QTest::newRow("all clear") << QList<int> { 0, 0, 0, 0, 0, 0 } << "&H000000000000"
-                                   << "00000000 00000000";
-        QTest::newRow("column 0, row 0") << QList<int> { 0x01, 0, 0, 0, 0, 0 } << "&H010000000000"
-                                         << "00000000 00000100";
-        QTest::newRow("column 0, row 7") << QList<int> { 0x80, 0, 0, 0, 0, 0 } << "&H800000000000"
-                                         << "00000000 00008000";
-        QTest::newRow("column 5, row 0") << QList<int> { 0, 0, 0, 0, 0, 0x01 } << "&H000000000001"
-                                         << "00000001 00000000";
-        QTest::newRow("column 5, row 7") << QList<int> { 0, 0, 0, 0, 0, 0x80 } << "&H000000000080"
-                                         << "00000080 00000000";
-        QTest::newRow("all set") << QList<int> { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF } << "&HFFFFFFFFFFFF"
-                                 << "FFFFFFFF 0000FFFF";
-        QTest::newRow("bytes 01 23 45 67 89 AB")
-            << QList<int> { 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB } << "&H0123456789AB"
-            << "456789AB 00000123";
+        for (const auto& row : code_texts::Notations)
+            QTest::newRow(row.name) << QList<int>(row.bytes.begin(), row.bytes.end()) << Q(row.hexForm)
+                                    << Q(row.splitForm);
     }
 
     void notations()
@@ -97,56 +87,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("decoded");
         QTest::addColumn<QString>("toggled");
-        QTest::newRow("a space (the start-up text)") << " "
-                                                     << "&H000000000000"
-                                                     << "&H";
-        QTest::newRow("empty") << ""
-                               << "&H000000000000"
-                               << "&H";
-        QTest::newRow("&H alone") << "&H"
-                                  << "&H000000000000"
-                                  << " 0000";
-        QTest::newRow("split form with a middle other than 0000") << "456789AB FFFF0123"
-                                                                  << "&H0123456789AB"
-                                                                  << "&H0123456789AB";
-        QTest::newRow("&H and a split form (19 characters)") << "&H456789AB 00000123"
-                                                             << "&H0123456789AB"
-                                                             << "89AB 00000123 00004567";
-        QTest::newRow("hex form between two spaces each side") << "  &H0123456789AB  "
-                                                               << "&H0123456789AB"
-                                                               << "456789AB 00000123";
-        QTest::newRow("&H0123 (too few digits)") << "&H0123"
-                                                 << "&H012300000000"
-                                                 << " 00000123";
-        QTest::newRow("&H0123456789ABCDEF (more than 12 digits)") << "&H0123456789ABCDEF"
-                                                                  << "&H0123456789AB"
-                                                                  << "456789ABCDEF 00000123";
-        QTest::newRow("17 characters, no &H") << "0123456789ABCDEFG"
-                                              << "&HDEF001234567"
-                                              << "&HDEFG01234567";
-        QTest::newRow("12 digits, no &H") << "010000000000"
-                                          << "&H010000000000"
-                                          << "&H01000000";
-        QTest::newRow("lower-case digits") << "&Habcdef012345"
-                                           << "&HABCDEF012345"
-                                           << "ef012345 0000abcd";
-        QTest::newRow("lower-case h") << "&h010000000000"
-                                      << "&H000100000000"
-                                      << "&H0&h010000";
-        QTest::newRow("non-digits zz") << "&Hzz23456789AB"
-                                       << "&H0023456789AB"
-                                       << "456789AB 0000zz23";
-        QTest::newRow("a leading tab is no space") << "\t&H0123456789AB"
-                                                   << "&H000012345678"
-                                                   << "&HAB\t&H01234";
-        QTest::newRow("1") << "1"
-                           << "&H100000000000"
-                           << "&H1";
-        QTest::newRow("a second &H is part of the code") << "&H&H12"
-                                                         << "&H001200000000"
-                                                         << " 0000&H12";
-        QTest::newRow("characters outside 8-bit text count 0") << QString::fromUtf8(
-            "&H\u20AC1\U0001F600F") << "&H010F00000000" << QString::fromUtf8(" 0000\u20AC1\U0001F600F");
+        for (const auto& row : code_texts::OtherShapes)
+            QTest::newRow(row.name) << Q(row.text) << Q(row.decoded) << Q(row.toggled);
     }
 
     void otherShapes()
@@ -177,16 +119,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("trimmed");
         QTest::addColumn<bool>("prefixed");
-        QTest::newRow("spaces only") << "   "
-                                     << "" << false;
-        QTest::newRow("tabs stay") << "\t &H1 \t"
-                                   << "\t &H1 \t" << false;
-        QTest::newRow("spaces go") << "  &H1  "
-                                   << "&H1" << true;
-        QTest::newRow("one character") << "&"
-                                       << "&" << false;
-        QTest::newRow("lower-case h") << "&h"
-                                      << "&h" << false;
+        for (const auto& row : code_texts::TextRules)
+            QTest::newRow(row.name) << Q(row.text) << Q(row.trimmed) << row.prefixed;
     }
 
     void textRules()
