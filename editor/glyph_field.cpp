@@ -6,14 +6,11 @@
 #include "program.h"
 #include "toolkit.h"
 
-#include <string_view>
 #include <vector>
-
-using namespace std::literals;
 
 void EncodeGlyph(GlyphIndex glyph)
 {
-    SetFieldText(FieldOf(glyph), GlyphHexForm(glyph));
+    SetFieldText(FieldOf(glyph), HexFormOfCells(glyph));
 }
 
 // The field hands over Unicode, one element per character as the user sees it
@@ -21,25 +18,18 @@ void EncodeGlyph(GlyphIndex glyph)
 // outside 8-bit text like every other non-digit: it counts 0.
 void DecodeGlyph(GlyphIndex glyph)
 {
-    DecodeIntoGlyph(glyph, FieldText(FieldOf(glyph)));
+    DecodeIntoCells(glyph, FieldText(FieldOf(glyph)));
 }
 
 void ToggleNotation(GlyphIndex glyph)
 {
     const int field = FieldOf(glyph);
-    SetFieldText(field, ToggledNotation(FieldText(field)));
+    SetFieldText(field, OtherNotation(FieldText(field)));
 }
 
-// The widest codes: each form written with one digit throughout, for every digit,
-// since which digit is widest depends on the font. (A split form's high word
-// always starts with four zeros.)
 void FitCodesInFields()
 {
-    std::vector<CodeText> widest;
-    for (const char32_t digit : U"0123456789ABCDEF"sv) {
-        widest.push_back(U"&H" + CodeText(12, digit));
-        widest.push_back(CodeText(8, digit) + U" 0000" + CodeText(4, digit));
-    }
+    const std::vector<CodeText> widest = WidestCodes();
     for (GlyphIndex glyph = 0; glyph < GlyphCount; ++glyph)
         FitFieldFont(FieldOf(glyph), widest);
 }

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A glyph's code in its text field: written after cell edits, read after typing.
+// These three are the ones that read or write a field; each hands the field's
+// text to its counterpart in glyph_code.h (HexFormOfCells, DecodeIntoCells,
+// OtherNotation), which knows only cells and text.
 #pragma once
 
 #include "glyph_store.h"

@@ -122,7 +122,7 @@ bool Shown(int glyph, int column, int row, GlyphIndex decoded)
 void DecodeAndCheck(GlyphIndex glyph, const std::u32string& text)
 {
     const Snapshot before = TakeSnapshot();
-    DecodeIntoGlyph(glyph, text);
+    DecodeIntoCells(glyph, text);
     const std::array<int, 6> bytes = ExpectedBytes(text);
     for (int g = 0; g < StoreGlyphs; ++g)
         for (int column = 0; column < StoreColumns; ++column)
@@ -158,22 +158,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FillStore();
     DecodeAndCheck(glyph, text);
 
-    const std::u32string once = ToggledNotation(text);
+    const std::u32string once = OtherNotation(text);
     Require(once.size() == ExpectedToggledLength(text), "the toggle gives a text of another length");
     DecodeAndCheck(glyph, once);
-    const std::u32string twice = ToggledNotation(once);
+    const std::u32string twice = OtherNotation(once);
     Require(twice.size() == ExpectedToggledLength(once), "the second toggle gives a text of another length");
     DecodeAndCheck(glyph, twice);
 
     // Whatever was decoded, the glyph's own code reads back to it both ways.
-    const std::u32string hexForm = GlyphHexForm(glyph);
+    const std::u32string hexForm = HexFormOfCells(glyph);
     Require(hexForm.size() == 14 && reference_code::Prefixed(hexForm),
         "the hex form is not \"&H\" and 12 characters");
     for (std::size_t at = 2; at < hexForm.size(); ++at)
         Require((hexForm[at] >= U'0' && hexForm[at] <= U'9') || (hexForm[at] >= U'A' && hexForm[at] <= U'F'),
             "the hex form holds a character other than 0-9 and A-F");
-    Require(ToggledNotation(ToggledNotation(hexForm)) == hexForm, "two toggles change the hex form");
-    const std::u32string splitForm = ToggledNotation(hexForm);
+    Require(OtherNotation(OtherNotation(hexForm)) == hexForm, "two toggles change the hex form");
+    const std::u32string splitForm = OtherNotation(hexForm);
     Require(splitForm.size() == 17 && splitForm.substr(8, 5) == U" 0000", "the split form is malformed");
     const Snapshot shown = TakeSnapshot();
     DecodeAndCheck(glyph, splitForm);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The glyph code rules: encoding, decoding by position, and the notation toggle.
+// The glyph code rules: encoding, decoding by position, the notation toggle, and
+// the widest codes.
 #include "glyph_code.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ int DigitValue(char32_t character)
     return 0;
 }
 
-CodeText GlyphHexForm(GlyphIndex glyph)
+CodeText HexFormOfCells(GlyphIndex glyph)
 {
     CodeText text(HexPrefix);
     for (int column = 0; column < GlyphColumns; ++column) {
@@ -93,7 +94,7 @@ CodeText GlyphHexForm(GlyphIndex glyph)
     return text;
 }
 
-void DecodeIntoGlyph(GlyphIndex glyph, CodeView text)
+void DecodeIntoCells(GlyphIndex glyph, CodeView text)
 {
     CodeView code = TrimSpaces(text);
     if (HasHexPrefix(code))
@@ -118,7 +119,7 @@ void DecodeIntoGlyph(GlyphIndex glyph, CodeView text)
     }
 }
 
-CodeText ToggledNotation(CodeView text)
+CodeText OtherNotation(CodeView text)
 {
     const CodeView code = TrimSpaces(text);
     CodeText result;
@@ -133,4 +134,15 @@ CodeText ToggledNotation(CodeView text)
         result.append(HexPrefix).append(SplitToHexOrder(code));
     }
     return result;
+}
+
+std::vector<CodeText> WidestCodes()
+{
+    std::vector<CodeText> codes;
+    for (int value = 0; value < 16; ++value) {
+        const char32_t digit = DigitText(value);
+        codes.push_back(CodeText(HexPrefix).append(2 * GlyphColumns, digit));
+        codes.push_back(CodeText(LowWordLength, digit).append(SplitMiddle).append(HighDigitsLength, digit));
+    }
+    return codes;
 }

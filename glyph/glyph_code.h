@@ -18,6 +18,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 using CodeText = std::u32string;
 using CodeView = std::u32string_view;
@@ -27,7 +28,12 @@ CodeView TrimSpaces(CodeView text); // drops leading and trailing spaces (code 3
 bool HasHexPrefix(CodeView text); // starts with "&H", case-sensitive
 int DigitValue(char32_t character); // 0-9, A-F and a-f give 0-15; anything else 0
 
-// Glyph and code
-CodeText GlyphHexForm(GlyphIndex glyph); // the 14-character hex form of the glyph
-void DecodeIntoGlyph(GlyphIndex glyph, CodeView text); // writes all 48 shown cells from any text
-CodeText ToggledNotation(CodeView text); // hex form to split form and back
+// Cells and code text: the store and strings only, no field
+CodeText HexFormOfCells(GlyphIndex glyph); // the 14-character hex form of the glyph's shown cells
+void DecodeIntoCells(GlyphIndex glyph, CodeView text); // writes all 48 shown cells from any text
+CodeText OtherNotation(CodeView text); // the text rearranged into the other notation: hex form
+                                       // to split form and back
+// The codes no code written for a glyph is wider than: each notation with one
+// digit throughout, for each of the 16 digits, since which digit is widest
+// depends on the font. (A split form's high word always starts with four zeros.)
+std::vector<CodeText> WidestCodes();

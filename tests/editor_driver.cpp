@@ -23,6 +23,9 @@
 
 namespace {
 
+// The toolkit names each widget "widget-N", N its number.
+const QLatin1String WidgetNamePrefix("widget-");
+
 // Counts the double-click events that reach each numbered widget of the window.
 // It watches each widget itself rather than the application, so that an event
 // the program holds back while busy counts once, when the widget receives it.
@@ -44,10 +47,10 @@ void WatchDoubleClicks()
 {
     DoubleClicks.seen.clear();
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName().startsWith(QLatin1String("widget-")))
+        if (WidgetNumber(top) > 0)
             top->installEventFilter(&DoubleClicks);
         for (QWidget* child : top->findChildren<QWidget*>())
-            if (child->objectName().startsWith(QLatin1String("widget-")))
+            if (WidgetNumber(child) > 0)
                 child->installEventFilter(&DoubleClicks);
     }
 }
@@ -75,7 +78,7 @@ void RunStepsFrom(Run* run, std::size_t next)
         QTimer::singleShot(0, &run->context, [run, next] { RunStepsFrom(run, next + 1); });
         return;
     }
-    if (QWidget* window = EditorWidget(EditorWindowNumber))
+    if (QWidget* window = EditorWidget(WindowNumber))
         window->close();
 }
 
@@ -84,37 +87,29 @@ void FailAt(const QString& message, const std::source_location& caller)
     QTest::qFail(qPrintable(message), caller.file_name(), static_cast<int>(caller.line()));
 }
 
-// Pointer input stamped with a time the driver sets, as a window system stamps
-// it, and delivered before this returns. The window system gives positions in
-// device pixels: the window's own pixels scaled by the factor Qt applies on top
-// of the platform's.
-void SendPointer(ulong time, QPoint inWindow, Qt::MouseButton button, QEvent::Type type)
+// The double-click time: no two presses further apart than this pair.
+ulong DoubleClickTime()
+{
+    return static_cast<ulong>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+}
+
+// One event as the window system gives it: in device pixels, the window's own
+// pixels scaled by the factor Qt applies on top of the platform's.
+void SendPointerEvent(ulong time, const PointerEvent& event, PointerDelivery delivery)
 {
     QWindow* window = EditorWindowHandle();
     const qreal factor = window->devicePixelRatio() / window->handle()->devicePixelRatio();
-    const QPointF local = QPointF(inWindow) * factor;
-    const QPointF global = window->mapToGlobal(QPointF(inWindow)) * factor;
+    const QPointF local = event.inWindow * factor;
+    const QPointF global = window->mapToGlobal(event.inWindow) * factor;
     const Qt::MouseButtons held
-        = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
-        window, time, local, global, held, type == QEvent::MouseMove ? Qt::NoButton : button, type);
-}
-
-// Times for a double click of the driver's own: they start after the last pointer
-// event testlib stamped, by more than the double-click time, so that no earlier
-// press pairs with the first of them.
-ulong DoubleClickStart()
-{
-    return static_cast<ulong>(QTest::lastMouseTimestamp)
-        + QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1;
-}
-
-// Moves testlib's clock past the driver's last event likewise, so that no press
-// testlib makes later pairs with that event's press.
-void DoubleClickEnd(ulong time)
-{
-    QTest::lastMouseTimestamp
-        = static_cast<int>(time) + QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1;
+        = event.type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(event.button);
+    const Qt::MouseButton button = event.type == QEvent::MouseMove ? Qt::NoButton : event.button;
+    if (delivery == PointerDelivery::Queued)
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            window, time, local, global, held, button, event.type);
+    else
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, time, local, global, held, button, event.type);
 }
 
 } // namespace
@@ -151,7 +146,7 @@ QPoint InWindow(int widget, QPoint at)
 
 QWidget* EditorWidget(int number)
 {
-    const QString name = QStringLiteral("widget-%1").arg(number);
+    const QString name = WidgetNamePrefix + QString::number(number);
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top->objectName() == name)
             return top;
@@ -161,9 +156,18 @@ QWidget* EditorWidget(int number)
     return nullptr;
 }
 
+int WidgetNumber(const QObject* widget)
+{
+    if (!widget || !widget->objectName().startsWith(WidgetNamePrefix))
+        return 0;
+    bool isNumber = false;
+    const int number = widget->objectName().mid(WidgetNamePrefix.size()).toInt(&isNumber);
+    return isNumber && number > 0 ? number : 0;
+}
+
 QWindow* EditorWindowHandle()
 {
-    QWidget* window = EditorWidget(EditorWindowNumber);
+    QWidget* window = EditorWidget(WindowNumber);
     return window ? window->windowHandle() : nullptr;
 }
 
@@ -204,18 +208,31 @@ void ClickAt(int widget, QPoint at, Qt::MouseButton button)
     QTest::mouseClick(EditorWindowHandle(), button, {}, InWindow(widget, at));
 }
 
+void SendPointer(const std::vector<PointerEvent>& events, PointerDelivery delivery)
+{
+    ulong time = static_cast<ulong>(QTest::lastMouseTimestamp) + DoubleClickTime();
+    for (const PointerEvent& event : events)
+        SendPointerEvent(time += event.after, event, delivery);
+    QTest::lastMouseTimestamp = static_cast<int>(time + DoubleClickTime() + 1);
+}
+
+ulong NextInputTime()
+{
+    return static_cast<ulong>(++QTest::lastMouseTimestamp);
+}
+
 // Qt pairs two presses into a double click by the times the window system
 // stamps on them, so the presses of a double click carry times the driver sets:
 // the second a few milliseconds after the first, as a user's quick one.
 void DoubleClickAt(int widget, QPoint at, Qt::MouseButton button)
 {
-    const QPoint inWindow = InWindow(widget, at);
-    ulong time = DoubleClickStart();
-    SendPointer(time, inWindow, button, QEvent::MouseButtonPress);
-    SendPointer(time += 20, inWindow, button, QEvent::MouseButtonRelease);
-    SendPointer(time += 60, inWindow, button, QEvent::MouseButtonPress);
-    SendPointer(time += 20, inWindow, button, QEvent::MouseButtonRelease);
-    DoubleClickEnd(time);
+    const QPointF inWindow = InWindow(widget, at);
+    SendPointer({
+        { QEvent::MouseButtonPress, inWindow, button },
+        { QEvent::MouseButtonRelease, inWindow, button, 20 },
+        { QEvent::MouseButtonPress, inWindow, button, 60 },
+        { QEvent::MouseButtonRelease, inWindow, button, 20 },
+    });
 }
 
 int DoubleClicksDelivered(int widget)
@@ -226,16 +243,17 @@ int DoubleClicksDelivered(int widget)
 
 void QuickDoubleClick(WidgetPoint first, WidgetPoint second, WidgetPoint secondRelease)
 {
-    const QPoint firstAt = InWindow(first.widget, first.at);
-    const QPoint releaseAt = InWindow(secondRelease.widget, secondRelease.at);
-    ulong time = DoubleClickStart();
-    SendPointer(time, firstAt, Qt::LeftButton, QEvent::MouseButtonPress);
-    SendPointer(time += 20, firstAt, Qt::LeftButton, QEvent::MouseButtonRelease);
-    SendPointer(time += 60, InWindow(second.widget, second.at), Qt::LeftButton, QEvent::MouseButtonPress);
+    const QPointF firstAt = InWindow(first.widget, first.at);
+    const QPointF releaseAt = InWindow(secondRelease.widget, secondRelease.at);
+    std::vector<PointerEvent> events {
+        { QEvent::MouseButtonPress, firstAt },
+        { QEvent::MouseButtonRelease, firstAt, Qt::LeftButton, 20 },
+        { QEvent::MouseButtonPress, InWindow(second.widget, second.at), Qt::LeftButton, 60 },
+    };
     if (secondRelease.widget != second.widget || secondRelease.at != second.at)
-        SendPointer(time += 10, releaseAt, Qt::LeftButton, QEvent::MouseMove);
-    SendPointer(time += 20, releaseAt, Qt::LeftButton, QEvent::MouseButtonRelease);
-    DoubleClickEnd(time);
+        events.push_back({ QEvent::MouseMove, releaseAt, Qt::LeftButton, 10 });
+    events.push_back({ QEvent::MouseButtonRelease, releaseAt, Qt::LeftButton, 20 });
+    SendPointer(events);
 }
 
 void QuickDoubleClick(WidgetPoint first, WidgetPoint second)

@@ -4,9 +4,13 @@
 // left to handle, so each step sees the effect of everything before it.
 #pragma once
 
+#include "program.h"
+
+#include <QEvent>
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 #include <QWindow>
@@ -36,27 +40,45 @@ struct ExpectedEnd {
 int RunEditorWith(const std::vector<EditorStep>& steps, ExpectedEnd expected = {},
     std::source_location caller = std::source_location::current());
 
-// The widgets by glyph, as the window numbers them: the window is 1, glyph g's
-// canvas g + 2 and its field g + 10.
-constexpr int EditorWindowNumber = 1;
-constexpr int CanvasOf(int glyph)
-{
-    return glyph + 2;
-}
-constexpr int FieldOf(int glyph)
-{
-    return glyph + 10;
-}
+// The widgets are found by the numbers the program gives them, WindowNumber,
+// CanvasOf(glyph) and FieldOf(glyph) of program.h; where they lie is written out
+// apart, in layout_reference.h. EditorWindowNumber is WindowNumber under the name
+// tst_fields and tst_hidpi still use.
+constexpr int EditorWindowNumber = WindowNumber;
 
 QWidget* EditorWidget(int number); // the window (1), a canvas (2-9) or a field (10-17)
+int WidgetNumber(const QObject* widget); // N of the toolkit's object name "widget-N"; 0 for
+                                         // any other object, and for none
 QWindow* EditorWindowHandle(); // where synthetic input enters, as a real pointer's would
 QImage CanvasPixels(int glyph); // what the glyph's canvas shows, one pixel per canvas pixel
 QString FieldString(int glyph); // the text in the glyph's field
 QWidget* FocusedWidget(); // null when no widget has the keyboard focus
 QPoint InWindow(int widget, QPoint at); // a point in a widget's own pixels, in the window's
 
-// Pointer input at a point in a widget's own pixels, delivered through the window
-// like a real pointer's, so that capture and double-click timing behave as they do.
+// Pointer input as a window system sends it: events stamped with its times and
+// delivered through the window, so that capture and double-click timing behave
+// as a real pointer's do. Each event is at a point in the window's own pixels,
+// fractional ones too (a real pointer's at a fractional scale factor); the
+// window system gives it in device pixels, which Qt turns back into these.
+enum class PointerDelivery {
+    AtOnce, // each event handled before SendPointer returns
+    Queued, // queued in the window system, handled when the event loop next runs
+};
+struct PointerEvent {
+    QEvent::Type type; // MouseButtonPress, MouseButtonRelease or MouseMove
+    QPointF inWindow;
+    Qt::MouseButton button = Qt::LeftButton; // pressed, released, or held while moving (NoButton: none)
+    ulong after = 1; // milliseconds after the event before it
+};
+// The events in turn. Every pointer event the tests make is stamped from one
+// clock, testlib's, as its own mouse functions stamp theirs: the first event
+// here comes more than the double-click time after the last one stamped, so it
+// pairs with no press before it, and the clock moves as far on after the last,
+// so that no press made later pairs with one of these.
+void SendPointer(const std::vector<PointerEvent>& events, PointerDelivery delivery = PointerDelivery::AtOnce);
+ulong NextInputTime(); // a time on that clock later than any given before, for other input
+
+// Pointer input at a point in a widget's own pixels, through testlib's functions.
 void PressAt(int widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
 void ReleaseAt(int widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
 void MoveTo(int widget, QPoint at);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The code rules of the glyph fields written out afresh from their description,
-// apart from glyph/, so that the tests that use them (the input storm and the
-// fuzz target) do not check the code against itself.
+// apart from glyph/, so that the tests that use them (the input storm, the fuzz
+// target and the codec's digit check) do not check the code against itself.
 //
 // Spaces trimmed (code 32 only), one case-sensitive "&H" dropped, a 17-character
 // text read as a split form, then two digits a column by position. Positions

@@ -13,6 +13,7 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -76,35 +77,32 @@ Actions Joined(std::initializer_list<Actions> parts)
 
 constexpr QPoint InField = FieldCentre;
 
-// The window system's clock. Each action starts well after the one before, so no
-// two clicks make a double click unless the action is one.
-ulong Clock = 1000000;
-
 // Hands one action to the window system the way a platform does: queued, to be
-// delivered when the program next lets the event loop run, or at once.
+// delivered when the program next lets the event loop run, or at once. The
+// driver's clock keeps the actions apart, so no two clicks make a double click
+// unless the action is one.
 template <typename Delivery> void Perform(const Action& action)
 {
     QWindow* window = EditorWindowHandle();
     QVERIFY(window);
-    Clock += 1000;
     if (action.kind == Action::Key) {
         for (const auto type : { QEvent::KeyPress, QEvent::KeyRelease })
             QWindowSystemInterface::handleKeyEvent<Delivery>(
-                window, Clock++, type, action.key, Qt::NoModifier, action.text);
+                window, NextInputTime(), type, action.key, Qt::NoModifier, action.text);
         return;
     }
-    QWidget* widget = EditorWidget(action.widget);
-    QVERIFY(widget);
-    const QPointF local = widget->mapTo(widget->window(), action.at);
-    const QPointF global = window->mapToGlobal(local);
+    QVERIFY(EditorWidget(action.widget));
+    const QPointF at = InWindow(action.widget, action.at);
     const Qt::MouseButton button = action.kind == Action::RightClick ? Qt::RightButton : Qt::LeftButton;
     const int clicks = action.kind == Action::DoubleClick ? 2 : 1;
+    std::vector<PointerEvent> events;
     for (int click = 0; click < clicks; ++click) {
-        QWindowSystemInterface::handleMouseEvent<Delivery>(
-            window, Clock++, local, global, button, button, QEvent::MouseButtonPress);
-        QWindowSystemInterface::handleMouseEvent<Delivery>(
-            window, Clock++, local, global, Qt::NoButton, button, QEvent::MouseButtonRelease);
+        events.push_back({ QEvent::MouseButtonPress, at, button });
+        events.push_back({ QEvent::MouseButtonRelease, at, button });
     }
+    SendPointer(events,
+        std::is_same_v<Delivery, QWindowSystemInterface::AsynchronousDelivery> ? PointerDelivery::Queued
+                                                                               : PointerDelivery::AtOnce);
 }
 
 // What a user sees at the end: every field's text, every glyph's cells, the focus.

@@ -53,7 +53,7 @@ private slots:
         QTest::addColumn<int>("releaseCanvas");
         QTest::addColumn<QPoint>("releaseAt");
         QTest::addColumn<QString>("cells");
-        const int window = EditorWindowNumber;
+        const int window = WindowNumber;
         QTest::newRow("cell (2, 3)") << CanvasOf(3) << QPoint(50, 70) << CanvasOf(3) << QPoint(50, 70)
                                      << WithCellToggled(ClearCells(), 2, 3);
         QTest::newRow("on a grid line") << CanvasOf(0) << QPoint(40, 5) << CanvasOf(0) << QPoint(40, 5)
@@ -145,7 +145,7 @@ private slots:
         QTest::newRow("first press on the canvas above")
             << CanvasOf(2) << QPoint(95, 160) << 6 << QPoint(96, 0);
         QTest::newRow("first press on the window margin")
-            << EditorWindowNumber << QPoint(8, 173) << 4 << QPoint(1, 1);
+            << WindowNumber << QPoint(8, 173) << 4 << QPoint(1, 1);
     }
 
     void doubleClickNeedsBothPressesOnTheCanvas()
@@ -192,8 +192,8 @@ private slots:
         RunEditorWith({
             [] { ClickAt(CanvasOf(0), CellCentre(0, 0)); },
             [] {
-                EditorWidget(EditorWindowNumber)->showMinimized();
-                EditorWidget(EditorWindowNumber)->showNormal();
+                EditorWidget(WindowNumber)->showMinimized();
+                EditorWidget(WindowNumber)->showNormal();
             },
             [] { VerifyCanvas(0, WithCellToggled(ClearCells(), 0, 0)); },
         });

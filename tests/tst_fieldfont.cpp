@@ -2,6 +2,7 @@
 // Every code the program writes shows whole in its field, with the user's font
 // family at any size, at the scale factor the test runs under.
 #include "editor_driver.h"
+#include "glyph_code.h"
 #include "toolkit.h"
 
 #include <QApplication>
@@ -19,10 +20,8 @@ namespace {
 QStringList Codes()
 {
     QStringList codes { QStringLiteral("00000000 00000000"), QStringLiteral("&HFFFFFFFFFFFF") };
-    for (const QChar digit : QStringLiteral("0123456789ABCDEF")) {
-        codes.append(QStringLiteral("&H") + QString(12, digit));
-        codes.append(QString(8, digit) + QStringLiteral(" 0000") + QString(4, digit));
-    }
+    for (const CodeText& code : WidestCodes())
+        codes.append(QString::fromStdU32String(code));
     return codes;
 }
 
@@ -36,7 +35,7 @@ qreal DigitHeight(const QFont& font)
 
 QLineEdit* Field(int glyph)
 {
-    return qobject_cast<QLineEdit*>(EditorWidget(glyph + 10));
+    return qobject_cast<QLineEdit*>(EditorWidget(FieldOf(glyph)));
 }
 
 // Where the line edit shows text: its contents rectangle less the text margins.
@@ -56,7 +55,7 @@ QRect ContentRect(QLineEdit* field)
 // line edit reports a position as a rectangle centred on it.)
 std::pair<qreal, qreal> ShownEdges(QLineEdit* field, const QString& text)
 {
-    SetFieldText(field->objectName().mid(7).toInt(), text.toStdU32String());
+    SetFieldText(WidgetNumber(field), text.toStdU32String());
     field->setSelection(0, int(text.size())); // the cursor ends behind the last character
     field->grab();
     const QRectF start = field->inputMethodQuery(Qt::ImAnchorRectangle).toRectF();
@@ -146,7 +145,7 @@ private slots:
                     = ShownEdges(field, QStringLiteral("&H0123456789AB0123456789AB0123"));
                 QVERIFY(first < content.left());
                 QVERIFY(last <= content.right());
-                SetFieldText(glyph + 10, U" ");
+                SetFieldText(FieldOf(glyph), U" ");
             }
         };
         std::vector<EditorStep> steps { [=] { check(family, user); } };

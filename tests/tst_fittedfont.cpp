@@ -2,6 +2,7 @@
 // The fields' font fitting on its own: for a font, a room and the codes, the
 // font it gives, measured by what it draws.
 #include "field_font.h"
+#include "glyph_code.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -11,13 +12,12 @@
 
 namespace {
 
+// The codes the program fits its fields to.
 QStringList Codes()
 {
     QStringList codes;
-    for (const QChar digit : QStringLiteral("0123456789ABCDEF")) {
-        codes.append(QStringLiteral("&H") + QString(12, digit));
-        codes.append(QString(8, digit) + QStringLiteral(" 0000") + QString(4, digit));
-    }
+    for (const CodeText& code : WidestCodes())
+        codes.append(QString::fromStdU32String(code));
     return codes;
 }
 

@@ -16,8 +16,7 @@ namespace {
 // The number of the field with the keyboard focus, 0 when no field has it.
 int FocusedNumber()
 {
-    QWidget* focused = FocusedWidget();
-    const int number = focused ? focused->objectName().section(QLatin1Char('-'), 1).toInt() : 0;
+    const int number = WidgetNumber(FocusedWidget());
     return number >= FieldOf(0) && number <= FieldOf(7) ? number : 0;
 }
 
@@ -30,7 +29,7 @@ private slots:
     void windowIsFixedTitledAndCentred()
     {
         RunEditorWith({ [] {
-            QWidget* window = EditorWidget(EditorWindowNumber);
+            QWidget* window = EditorWidget(WindowNumber);
             QVERIFY(window && window->isWindow() && window->isVisible());
             QCOMPARE(window->windowTitle(), QStringLiteral("Dotwright"));
             QCOMPARE(window->size(), WindowSize);
@@ -71,7 +70,7 @@ private slots:
         // Both go the way a window's icon goes, into a pixmap and out again.
         const QImage expected = QPixmap::fromImage(drawn).toImage();
         RunEditorWith({ [=] {
-            const QIcon icon = EditorWidget(EditorWindowNumber)->windowIcon();
+            const QIcon icon = EditorWidget(WindowNumber)->windowIcon();
             QVERIFY(icon.availableSizes().contains(QSize(size, size)));
             QCOMPARE(icon.pixmap(QSize(size, size)).toImage(), expected);
         } });
@@ -148,7 +147,7 @@ private slots:
         QTest::newRow("left click on a canvas") << CanvasOf(2) << QPoint(30, 30) << Qt::Key_unknown;
         QTest::newRow("right click on a canvas") << CanvasOf(5) << QPoint(30, 30) << Qt::Key_unknown;
         QTest::newRow("click on the window background")
-            << EditorWindowNumber << QPoint(500, 407) << Qt::Key_unknown;
+            << WindowNumber << QPoint(500, 407) << Qt::Key_unknown;
         QTest::newRow("Enter") << 0 << QPoint() << Qt::Key_Return;
         QTest::newRow("Escape") << 0 << QPoint() << Qt::Key_Escape;
     }
@@ -171,7 +170,7 @@ private slots:
             },
             [=] {
                 QCOMPARE(FocusedNumber(), FieldOf(2));
-                QVERIFY(EditorWidget(EditorWindowNumber)->isVisible()); // Escape does not close the window
+                QVERIFY(EditorWidget(WindowNumber)->isVisible()); // Escape does not close the window
                 if (!widget)
                     QCOMPARE(FieldString(2), QStringLiteral(" "));
             },
@@ -190,11 +189,11 @@ private slots:
             },
             [&other] {
                 QVERIFY(QTest::qWaitForWindowActive(&other));
-                QVERIFY(!EditorWidget(EditorWindowNumber)->isActiveWindow());
-                EditorWidget(EditorWindowNumber)->activateWindow();
+                QVERIFY(!EditorWidget(WindowNumber)->isActiveWindow());
+                EditorWidget(WindowNumber)->activateWindow();
             },
             [] {
-                QVERIFY(QTest::qWaitForWindowActive(EditorWidget(EditorWindowNumber)));
+                QVERIFY(QTest::qWaitForWindowActive(EditorWidget(WindowNumber)));
                 QCOMPARE(FocusedNumber(), FieldOf(5));
             },
         });
@@ -235,13 +234,13 @@ private slots:
                           [&stepsRun] {
                               ++stepsRun;
                               // The program, not the window, decides.
-                              QVERIFY(EditorWidget(EditorWindowNumber)->close() == false);
+                              QVERIFY(EditorWidget(WindowNumber)->close() == false);
                           },
                           [&stepsRun] { ++stepsRun; },
                       },
             { .status = 0, .stepsRun = 1 });
         QCOMPARE(stepsRun, 1);
-        QCOMPARE(EditorWidget(EditorWindowNumber), nullptr); // and the window is gone
+        QCOMPARE(EditorWidget(WindowNumber), nullptr); // and the window is gone
     }
 };
 

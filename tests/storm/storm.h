@@ -91,9 +91,9 @@ private:
     QString description;
     std::deque<QString> history;
     bool huge = false; // the focused field holds a text of a megabyte or so
-    std::array<bool, Glyphs> touched {}; // canvases that must have been repainted
-    std::array<bool, Glyphs> encoded {}; // fields that a click rewrote
-    std::array<int, Glyphs> edits {}; // edit reports of each field
+    std::array<bool, GlyphCount> touched {}; // canvases that must have been repainted
+    std::array<bool, GlyphCount> encoded {}; // fields that a click rewrote
+    std::array<int, GlyphCount> edits {}; // edit reports of each field
     std::optional<std::pair<int, QString>> exactText;
     bool keyboard = false; // the action may edit the focused field
     int typedBeforeTab = -1; // a burst may also have typed into the field it tabbed away from

@@ -113,12 +113,12 @@ void Storm::Act(int number)
 
 void Storm::LeftClickOnCanvas()
 {
-    LeftClick(pick.CanvasPoint(pick.Between(0, Glyphs - 1)));
+    LeftClick(pick.CanvasPoint(pick.Between(0, GlyphCount - 1)));
 }
 
 void Storm::LeftClickElsewhere()
 {
-    LeftClick(pick.Chance(500) ? pick.FieldPoint(pick.Between(0, Glyphs - 1)) : pick.MarginPoint());
+    LeftClick(pick.Chance(500) ? pick.FieldPoint(pick.Between(0, GlyphCount - 1)) : pick.MarginPoint());
 }
 
 void Storm::LeftDoubleClick()
@@ -128,7 +128,7 @@ void Storm::LeftDoubleClick()
 
 void Storm::RightClickOnCanvas()
 {
-    RightClick(pick.CanvasPoint(pick.Between(0, Glyphs - 1)));
+    RightClick(pick.CanvasPoint(pick.Between(0, GlyphCount - 1)));
 }
 
 void Storm::RightClickOnMargin()
@@ -236,7 +236,7 @@ void Storm::Begin()
 {
     qInfo("storm: %d actions from seed %llu; replay with: make storm N=%d SEED=%llu", actions,
         static_cast<unsigned long long>(seed), actions, static_cast<unsigned long long>(seed));
-    for (int glyph = 0; glyph < Glyphs; ++glyph) {
+    for (int glyph = 0; glyph < GlyphCount; ++glyph) {
         auto* field = qobject_cast<QLineEdit*>(EditorWidget(FieldOf(glyph)));
         QVERIFY(field);
         QObject::connect(field, &QLineEdit::textEdited, field, [this, glyph] { ++edits[glyph]; });
@@ -313,7 +313,7 @@ void Storm::Chord()
     const Qt::MouseButton first = pick.Chance(500) ? Qt::LeftButton : Qt::RightButton;
     const Qt::MouseButton second = first == Qt::LeftButton ? Qt::RightButton : Qt::LeftButton;
     const QPoint start
-        = pick.Chance(850) ? pick.CanvasPoint(pick.Between(0, Glyphs - 1)) : pick.MarginPoint();
+        = pick.Chance(850) ? pick.CanvasPoint(pick.Between(0, GlyphCount - 1)) : pick.MarginPoint();
     const QPoint middle
         = pick.Chance(500) && CanvasAt(start) >= 0 ? pick.CanvasPoint(CanvasAt(start)) : pick.LoosePoint();
     const QPoint end
@@ -342,7 +342,7 @@ void Storm::Chord()
 // A right click on a field opens its menu; one of its entries is chosen, or none.
 void Storm::ContextMenu()
 {
-    const int glyph = pick.Between(0, Glyphs - 1);
+    const int glyph = pick.Between(0, GlyphCount - 1);
     const QPoint at = pick.FieldPoint(glyph);
     Note(QStringLiteral("right click on ") + Where(at));
     keyboard = true;
@@ -496,7 +496,7 @@ void Storm::TabKey()
 // code the click wrote, where setting a text leaves the cursor.
 void Storm::Burst()
 {
-    const int glyph = pick.Between(0, Glyphs - 1);
+    const int glyph = pick.Between(0, GlyphCount - 1);
     Note(QStringLiteral("burst:"));
     if (pick.Chance(700))
         LeftClick(pick.CanvasPoint(glyph));

@@ -45,7 +45,7 @@ QString Storm::Check()
 
     // Fields: an edit makes the glyph its text's decoding; without one the text
     // is what the program last wrote, or what it held.
-    for (int glyph = 0; glyph < Glyphs; ++glyph) {
+    for (int glyph = 0; glyph < GlyphCount; ++glyph) {
         const QString text = FieldString(glyph);
         if (edits[glyph] > 0) {
             if (!keyboard || (glyph != model.focus && glyph != typedBeforeTab))
@@ -77,18 +77,18 @@ QString Storm::Check()
             .arg(same)
             .arg(Shortened(text.mid(same)), Shortened(exactText->second.mid(same)));
     }
-    for (int glyph = 0; glyph < Glyphs; ++glyph)
-        if (encoded[glyph] && FieldString(glyph) != QString::fromStdU32String(GlyphHexForm(glyph)))
+    for (int glyph = 0; glyph < GlyphCount; ++glyph)
+        if (encoded[glyph] && FieldString(glyph) != QString::fromStdU32String(HexFormOfCells(glyph)))
             return QStringLiteral("field %1 holds %2 after a click, not the glyph's hex form %3")
                 .arg(FieldOf(glyph))
-                .arg(
-                    Shortened(FieldString(glyph)), Shortened(QString::fromStdU32String(GlyphHexForm(glyph))));
+                .arg(Shortened(FieldString(glyph)),
+                    Shortened(QString::fromStdU32String(HexFormOfCells(glyph))));
 
     if (QString fault = CheckStore(); !fault.isEmpty())
         return fault;
 
     const bool all = current % FullCheckEvery == 0 || current == actions;
-    for (int glyph = 0; glyph < Glyphs; ++glyph)
+    for (int glyph = 0; glyph < GlyphCount; ++glyph)
         if (all || touched[glyph])
             if (QString fault = CanvasMismatch(glyph, model.CellsOf(glyph)); !fault.isEmpty())
                 return fault;

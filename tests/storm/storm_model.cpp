@@ -10,7 +10,7 @@
 
 int CanvasAt(QPoint at)
 {
-    for (int glyph = 0; glyph < Glyphs; ++glyph)
+    for (int glyph = 0; glyph < GlyphCount; ++glyph)
         if (CanvasRect(glyph).contains(at))
             return glyph;
     return -1;
@@ -18,7 +18,7 @@ int CanvasAt(QPoint at)
 
 int FieldAt(QPoint at)
 {
-    for (int glyph = 0; glyph < Glyphs; ++glyph)
+    for (int glyph = 0; glyph < GlyphCount; ++glyph)
         if (FieldRect(glyph).contains(at))
             return glyph;
     return -1;
@@ -136,7 +136,7 @@ void Model::DoubleClick(int glyph)
 void Model::Tab(bool forward)
 {
     if (forward)
-        focus = focus < 0 ? 0 : (focus + 1) % Glyphs;
+        focus = focus < 0 ? 0 : (focus + 1) % GlyphCount;
     else
-        focus = focus < 0 ? Glyphs - 1 : (focus + Glyphs - 1) % Glyphs;
+        focus = focus < 0 ? GlyphCount - 1 : (focus + GlyphCount - 1) % GlyphCount;
 }

@@ -13,7 +13,6 @@
 
 #include <array>
 
-constexpr int Glyphs = 8;
 constexpr int CanvasWidth = CanvasSize.width(), CanvasHeight = CanvasSize.height();
 constexpr int WindowWidth = WindowSize.width(), WindowHeight = WindowSize.height();
 
@@ -31,7 +30,7 @@ QString Shortened(const QString& text); // at most 32 units, the invisible ones 
 // What the program must hold and show.
 struct Model {
     Cell cells[StoreGlyphs][StoreColumns][StoreRows] {}; // the whole store, spare cells included
-    QString fields[Glyphs];
+    QString fields[GlyphCount];
     int focus = -1; // the glyph whose field has the keyboard focus; -1 for none
 
     Model();

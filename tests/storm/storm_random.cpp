@@ -59,9 +59,9 @@ QPoint StormRandom::AnyPoint(bool fields)
 {
     const int kind = Between(0, 9);
     if (kind < 7)
-        return CanvasPoint(Between(0, Glyphs - 1));
+        return CanvasPoint(Between(0, GlyphCount - 1));
     if (kind < 9 && fields)
-        return FieldPoint(Between(0, Glyphs - 1));
+        return FieldPoint(Between(0, GlyphCount - 1));
     return MarginPoint();
 }
 
