@@ -4,14 +4,16 @@
 # and how it must end when it cannot have a window.
 
 # Runs the program on the session's display with an environment that cannot
-# redirect it elsewhere or scale it; its output goes to the two given files.
-# Sets XSESSION_LAUNCHED to its process id, which xsession_stop ends.
+# redirect it elsewhere or scale it, but for the NAME=VALUE settings given after
+# the files; its output goes to the two given files. Sets XSESSION_LAUNCHED to
+# its process id, which xsession_stop ends.
 xsession_launch() {
     local program=$1 out=$2 err=$3
+    shift 3
     env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
         -u QT_AUTO_SCREEN_SCALE_FACTOR -u QT_ENABLE_HIGHDPI_SCALING -u QT_FONT_DPI \
         -u QT_STYLE_OVERRIDE -u QT_QPA_PLATFORMTHEME \
-        DISPLAY="$DISPLAY" "$program" >"$out" 2>"$err" &
+        DISPLAY="$DISPLAY" "$@" "$program" >"$out" 2>"$err" &
     XSESSION_LAUNCHED=$!
     xsession_track "$XSESSION_LAUNCHED"
 }
