@@ -74,12 +74,15 @@ int Nearest(qreal position)
     return int(std::floor(position + 0.5));
 }
 
-// Where a canvas lies on device pixels: from the device pixel nearest to its
-// top-left corner to the one nearest to its bottom-right corner, so that
-// canvases side by side neither overlap nor leave a pixel between them.
+// Where a canvas's pixels lie on device pixels: from the first device pixel
+// that lies within the canvas (the painter's factor being rounded to 16 bits
+// of fraction, a position a few thousandths of a pixel past an edge counts as
+// on it) to the one nearest to its bottom-right corner, where the next
+// canvas's device pixels begin.
 QRect DeviceRect(QRect logical, qreal factor)
 {
-    const QPoint from(Nearest(logical.x() * factor), Nearest(logical.y() * factor));
+    const auto first = [](qreal position) { return int(std::ceil(position - 1.0 / 64)); };
+    const QPoint from(first(logical.x() * factor), first(logical.y() * factor));
     const QPoint to(Nearest((logical.x() + logical.width()) * factor),
         Nearest((logical.y() + logical.height()) * factor));
     return { from, QSize(to.x() - from.x(), to.y() - from.y()) };
@@ -243,23 +246,28 @@ struct RunSizes {
 // Reads the runs across one cell row, or down one cell column, of a canvas
 // showing a checkerboard of `cells` cells whose first is set when firstSet: a
 // grid line, then each cell's black square and its seam, or its empty square
-// and seam in one, a grid line after each, and the white last pixels. Adds the
-// sizes read; fails where the runs are not these.
-void ReadCellRuns(const QList<Run>& runs, int cells, bool firstSet, RunSizes& sizes, const QString& what)
+// and seam in one, a grid line after each, and the white last pixels. Where a
+// canvas begins after the device pixel nearest its edge (at a factor such as
+// 4/3), the one before it may have no device pixel left for its white last
+// column or row. Adds the sizes read; fails where the runs are not these.
+void ReadCellRuns(
+    const QList<Run>& runs, int cells, bool firstSet, bool lastMayLack, RunSizes& sizes, const QString& what)
 {
     QString expected = QStringLiteral("|"), seen;
     for (int cell = 0; cell < cells; ++cell)
         expected += (cell % 2 == 0) == firstSet ? QStringLiteral("#.|") : QStringLiteral(".|");
-    expected += QLatin1Char('.');
     for (const Run& run : runs)
         seen += run.colour == Grey ? QLatin1Char('|')
             : run.colour == Black  ? QLatin1Char('#')
             : run.colour == White  ? QLatin1Char('.')
                                    : QLatin1Char('?');
+    if (!lastMayLack || seen.endsWith(QLatin1Char('.')))
+        expected += QLatin1Char('.');
     QVERIFY2(seen == expected,
         qPrintable(QStringLiteral("%1: runs %2, not %3 (| grey, # black, . white, ? any other colour)")
                 .arg(what, seen, expected)));
-    for (qsizetype at = 0; at + 1 < runs.size(); ++at) {
+    const qsizetype counted = expected.endsWith(QLatin1Char('.')) ? runs.size() - 1 : runs.size();
+    for (qsizetype at = 0; at < counted; ++at) {
         const int length = runs[at].length;
         if (seen[at] == QLatin1Char('|'))
             sizes.lines.append(length);
@@ -401,7 +409,8 @@ private slots:
             },
             [=] {
                 const QImage image = WindowBuffer();
-                QCOMPARE(image.size(), DeviceRect(QRect(QPoint(0, 0), WindowSize), factor).size());
+                QCOMPARE(image.size(),
+                    QSize(Nearest(WindowSize.width() * factor), Nearest(WindowSize.height() * factor)));
                 for (int glyph = 0; glyph < 8; ++glyph) {
                     VerifyScaledCanvas(image, DeviceRect(CanvasRect(glyph), factor), factor, set,
                         QStringLiteral("canvas %1 in the window").arg(CanvasOf(glyph)));
@@ -441,9 +450,9 @@ private slots:
                             = QStringLiteral("canvas %1, cell %2 %3").arg(CanvasOf(glyph)).arg(line);
                         const bool firstSet = line % 2 == 0;
                         ReadCellRuns(RunsAlong(image, { device.x(), across }, { 1, 0 }, device.width()), 6,
-                            firstSet, sizes, what.arg(QStringLiteral("row")));
+                            firstSet, !whole, sizes, what.arg(QStringLiteral("row")));
                         ReadCellRuns(RunsAlong(image, { down, device.y() }, { 0, 1 }, device.height()), 8,
-                            firstSet, sizes, what.arg(QStringLiteral("column")));
+                            firstSet, !whole, sizes, what.arg(QStringLiteral("column")));
                         if (QTest::currentTestFailed())
                             return;
                     }

@@ -8,23 +8,34 @@
 
 namespace {
 
+constexpr QRgb White = 0xffffffff; // the canvas's colour where nothing is drawn
+
 // The device pixel nearest to an exact device position.
 int Nearest(qreal position)
 {
     return static_cast<int>(std::floor(position + 0.5));
 }
 
-// The canvas pixel that each of the device pixels from start to end shows,
-// pixel edge e lying at device pixel start + Nearest(e x scale). The last
-// canvas pixel reaches to the end, where the next canvas begins.
-std::vector<int> PixelsShown(int start, int end, int canvasPixels, qreal scale)
+// The first device pixel at or after an exact device position. The painter's
+// scale factor is rounded to 16 bits of fraction, which can put a position on
+// a device pixel's edge a few thousandths of a pixel off it.
+int FirstFrom(qreal position)
 {
-    std::vector<int> shown(static_cast<std::size_t>(std::max(end - start, 0)));
+    constexpr qreal Rounding = 1.0 / 64;
+    return static_cast<int>(std::ceil(position - Rounding));
+}
+
+// The canvas pixel that each of the device pixels from start to end shows,
+// from `first` on (before it none: -1), pixel edge e lying at device pixel
+// first + Nearest(e x scale). The last canvas pixel reaches to the end.
+std::vector<int> PixelsShown(int start, int first, int end, int canvasPixels, qreal scale)
+{
+    std::vector<int> shown(static_cast<std::size_t>(std::max(end - start, 0)), -1);
     int pixel = 0;
-    for (int device = 0; device < static_cast<int>(shown.size()); ++device) {
-        while (pixel + 1 < canvasPixels && Nearest((pixel + 1) * scale) <= device)
+    for (int device = std::max(first, start); device < end; ++device) {
+        while (pixel + 1 < canvasPixels && first + Nearest((pixel + 1) * scale) <= device)
             ++pixel;
-        shown[static_cast<std::size_t>(device)] = pixel;
+        shown[static_cast<std::size_t>(device - start)] = pixel;
     }
     return shown;
 }
@@ -37,7 +48,7 @@ int PixelAt(const std::vector<int>& shown, int device, int canvasPixels)
         return -1;
     if (device >= static_cast<int>(shown.size()))
         return canvasPixels;
-    return shown[static_cast<std::size_t>(device)];
+    return shown[static_cast<std::size_t>(device)]; // -1 before the canvas's first pixel
 }
 
 } // namespace
@@ -49,14 +60,13 @@ DevicePlacement PlaceOnDevicePixels(qreal scale, QPointF offset, QSize canvasSiz
     placement.offset = offset;
     placement.canvasSize = canvasSize;
     placement.origin = QPoint(Nearest(offset.x()), Nearest(offset.y()));
-    // Qt gives a widget the device pixels from the nearest to its left edge to
-    // the nearest to its right one, so canvases side by side neither overlap
-    // nor leave a device pixel between them.
     const QPoint end(
         Nearest(offset.x() + canvasSize.width() * scale), Nearest(offset.y() + canvasSize.height() * scale));
     placement.size = QSize(end.x() - placement.origin.x(), end.y() - placement.origin.y());
-    placement.columns = PixelsShown(placement.origin.x(), end.x(), canvasSize.width(), scale);
-    placement.rows = PixelsShown(placement.origin.y(), end.y(), canvasSize.height(), scale);
+    placement.columns
+        = PixelsShown(placement.origin.x(), FirstFrom(offset.x()), end.x(), canvasSize.width(), scale);
+    placement.rows
+        = PixelsShown(placement.origin.y(), FirstFrom(offset.y()), end.y(), canvasSize.height(), scale);
     return placement;
 }
 
@@ -75,9 +85,15 @@ void MakeDeviceImage(const QImage& canvas, const DevicePlacement& placement, QIm
             std::memcpy(line, device.constScanLine(row - 1), width * sizeof(QRgb));
             continue;
         }
+        if (shown < 0) {
+            std::fill(line, line + width, White);
+            continue;
+        }
         const auto* source = reinterpret_cast<const QRgb*>(canvas.constScanLine(shown));
-        for (std::size_t column = 0; column < width; ++column)
-            line[column] = source[placement.columns[column]];
+        for (std::size_t column = 0; column < width; ++column) {
+            const int pixel = placement.columns[column];
+            line[column] = pixel < 0 ? White : source[pixel];
+        }
     }
 }
 

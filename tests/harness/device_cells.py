@@ -18,8 +18,8 @@ pixels, for the tests that see the program only from the outside.
       prints "set" or "clear": the colour at the centre of that cell's square.
 
 SHOT is a binary PPM of the screen; X Y is the client area's top-left on it.
-A canvas lies on the device pixels from the one nearest its top-left corner to
-the one nearest its bottom-right corner.
+A canvas's pixels lie on the device pixels from the first one within the
+canvas to the one nearest its bottom-right corner.
 """
 import math
 import os
@@ -36,12 +36,17 @@ def nearest(position):
     return math.floor(position + 0.5)
 
 
+def first_from(position):
+    """The first device pixel at or after a position, Qt's rounding of the factor allowed for."""
+    return math.ceil(position - 1 / 64)
+
+
 def device_rect(glyph, x, y, factor):
-    """The canvas's device pixels on the screen: left, top, right, bottom (exclusive)."""
+    """The canvas's pixels on the screen: left, top, right, bottom (exclusive)."""
     left, top = canvas_origin(glyph)
     return (
-        x + nearest(left * factor),
-        y + nearest(top * factor),
+        x + first_from(left * factor),
+        y + first_from(top * factor),
         x + nearest((left + CANVAS_SIZE[0]) * factor),
         y + nearest((top + CANVAS_SIZE[1]) * factor),
     )
@@ -60,12 +65,16 @@ def runs_along(shot, start, step, count):
     return runs
 
 
-def read_cells(runs, cells, first_set, sizes, what):
-    expected = "|" + "".join("#.|" if (cell % 2 == 0) == first_set else ".|" for cell in range(cells)) + "."
+def read_cells(runs, cells, first_set, last_may_lack, sizes, what):
+    expected = "|" + "".join("#.|" if (cell % 2 == 0) == first_set else ".|" for cell in range(cells))
     seen = "".join(SYMBOL.get(colour, "?") for colour, _ in runs)
+    # Where a canvas begins after the device pixel nearest its edge (4/3), the
+    # one before it may have no device pixel left for its white last column.
+    if not last_may_lack or seen.endswith("."):
+        expected += "."
     if seen != expected:
         sys.exit(f"{what}: runs {seen}, not {expected} (| grey, # black, . white, ? any other colour)")
-    for at, (_, length) in enumerate(runs[:-1]):
+    for at, (_, length) in enumerate(runs[:-1] if expected.endswith(".") else runs):
         kind = {"|": "grid lines", "#": "black squares"}.get(seen[at])
         if kind is None:
             kind = "seams" if seen[at - 1] == "#" else "empty cells"
@@ -74,6 +83,7 @@ def read_cells(runs, cells, first_set, sizes, what):
 
 def check_runs(shot, x, y, factor):
     sizes = {kind: set() for kind in ("grid lines", "black squares", "seams", "empty cells")}
+    whole = abs(CELL * factor - round(CELL * factor)) < 1e-9
     for glyph in range(GLYPHS):
         left, top, right, bottom = device_rect(glyph, x, y, factor)
         for colour in {shot.pixel(px, py) for py in range(top, bottom) for px in range(left, right)}:
@@ -83,11 +93,10 @@ def check_runs(shot, x, y, factor):
             inside = nearest((CELL * line + CELL // 2) * factor)
             what = f"glyph {glyph}, cell {{}} {line}"
             read_cells(runs_along(shot, (left, top + inside), (1, 0), right - left), COLUMNS, line % 2 == 0,
-                       sizes, what.format("row"))
+                       not whole, sizes, what.format("row"))
             read_cells(runs_along(shot, (left + inside, top), (0, 1), bottom - top), ROWS, line % 2 == 0,
-                       sizes, what.format("column"))
+                       not whole, sizes, what.format("column"))
     described = ", ".join(f"{kind} {'/'.join(map(str, sorted(lengths)))}" for kind, lengths in sizes.items())
-    whole = abs(CELL * factor - round(CELL * factor)) < 1e-9
     for kind, lengths in sizes.items():
         if max(lengths) - min(lengths) > (0 if whole else 1):
             sys.exit(f"{kind} of more than one size: {described} device pixels")
