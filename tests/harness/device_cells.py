@@ -3,8 +3,9 @@
 """Reads the canvases off a screenshot taken at a screen scale factor, in device
 pixels, for the tests that see the program only from the outside.
 
-  device_cells.py runs SHOT X Y FACTOR
-      every canvas holds the checkerboard &H55AA55AA55AA: reads the runs across
+  device_cells.py runs SHOT X Y FACTOR [CODE...]
+      every canvas holds the checkerboard &H55AA55AA55AA, or glyph g the g-th
+      CODE (12 hex digits) when codes are given: reads the runs across
       its first two cell rows and down its first two cell columns, and checks
       that every grid line, black square, seam and empty cell has one size (to
       within one device pixel where a cell of 20 is no whole number of device
@@ -65,8 +66,8 @@ def runs_along(shot, start, step, count):
     return runs
 
 
-def read_cells(runs, cells, first_set, last_may_lack, sizes, what):
-    expected = "|" + "".join("#.|" if (cell % 2 == 0) == first_set else ".|" for cell in range(cells))
+def read_cells(runs, set_cells, last_may_lack, sizes, what):
+    expected = "|" + "".join("#.|" if is_set else ".|" for is_set in set_cells)
     seen = "".join(SYMBOL.get(colour, "?") for colour, _ in runs)
     # Where a canvas begins after the device pixel nearest its edge (4/3), the
     # one before it may have no device pixel left for its white last column.
@@ -81,7 +82,7 @@ def read_cells(runs, cells, first_set, last_may_lack, sizes, what):
         sizes[kind].add(length)
 
 
-def check_runs(shot, x, y, factor):
+def check_runs(shot, x, y, factor, codes):
     sizes = {kind: set() for kind in ("grid lines", "black squares", "seams", "empty cells")}
     whole = abs(CELL * factor - round(CELL * factor)) < 1e-9
     for glyph in range(GLYPHS):
@@ -89,16 +90,19 @@ def check_runs(shot, x, y, factor):
         for colour in {shot.pixel(px, py) for py in range(top, bottom) for px in range(left, right)}:
             if colour not in SYMBOL:
                 sys.exit(f"canvas of glyph {glyph}: a pixel of {colour}, none of the canvases' colours")
+        columns = bytes.fromhex(codes[glyph])
         for line in range(2):
             inside = nearest((CELL * line + CELL // 2) * factor)
             what = f"glyph {glyph}, cell {{}} {line}"
-            read_cells(runs_along(shot, (left, top + inside), (1, 0), right - left), COLUMNS, line % 2 == 0,
+            read_cells(runs_along(shot, (left, top + inside), (1, 0), right - left),
+                       [columns[column] >> line & 1 for column in range(COLUMNS)],
                        not whole, sizes, what.format("row"))
-            read_cells(runs_along(shot, (left + inside, top), (0, 1), bottom - top), ROWS, line % 2 == 0,
+            read_cells(runs_along(shot, (left + inside, top), (0, 1), bottom - top),
+                       [columns[line] >> row & 1 for row in range(ROWS)],
                        not whole, sizes, what.format("column"))
     described = ", ".join(f"{kind} {'/'.join(map(str, sorted(lengths)))}" for kind, lengths in sizes.items())
     for kind, lengths in sizes.items():
-        if max(lengths) - min(lengths) > (0 if whole else 1):
+        if lengths and max(lengths) - min(lengths) > (0 if whole else 1):
             sys.exit(f"{kind} of more than one size: {described} device pixels")
     print(described + " device pixels")
 
@@ -148,7 +152,7 @@ def main(argv):
     shot = Shot(argv[2])
     x, y, factor = int(argv[3]), int(argv[4]), float(argv[5])
     if argv[1] == "runs":
-        check_runs(shot, x, y, factor)
+        check_runs(shot, x, y, factor, argv[6:] if len(argv) > 6 else ["55AA55AA55AA"] * GLYPHS)
     elif argv[1] in ("probes", "cell") and len(argv) == 9:
         glyph, column, row = map(int, argv[6:9])
         if argv[1] == "probes":
