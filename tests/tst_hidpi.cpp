@@ -23,12 +23,18 @@ constexpr int CanvasHeight = CanvasSize.height();
 
 using CellList = QList<QPoint>; // (column, row) of each cell
 
-// The scale factor the test runs under, as the environment sets it.
+// The scale factor the test runs under, as the environment sets it, or else
+// as the compositor asks for it (DOTWRIGHT_COMPOSITOR_SCALE says what it was
+// told, for a run under a Wayland compositor).
 qreal FactorAsSet()
 {
-    bool ok = false;
-    const qreal factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
-    return ok ? factor : 0;
+    for (const char* setting : { "QT_SCALE_FACTOR", "DOTWRIGHT_COMPOSITOR_SCALE" }) {
+        bool ok = false;
+        const qreal factor = qEnvironmentVariable(setting).toDouble(&ok);
+        if (ok)
+            return factor;
+    }
+    return 0;
 }
 
 // The factor as Qt paints the window by: the one set, to within Qt's rounding
@@ -343,7 +349,9 @@ private slots:
         RunEditorWith({ [] {
             QWidget* window = EditorWidget(EditorWindowNumber);
             QVERIFY(window);
-            QVERIFY2(std::abs(window->devicePixelRatioF() - FactorAsSet()) < 1e-4,
+            // A compositor tells the window its fractional scale once it has
+            // seen it; until then Qt takes the next whole one.
+            QTRY_VERIFY2(std::abs(window->devicePixelRatioF() - FactorAsSet()) < 1e-4,
                 qPrintable(QString::number(window->devicePixelRatioF())));
             QCOMPARE(window->size(), WindowSize);
             QCOMPARE(window->minimumSize(), WindowSize);
