@@ -179,21 +179,33 @@ std::optional<std::vector<std::uint32_t>> ReadPixels(
     return pixels;
 }
 
+// The scale the programs run at (QT_SCALE_FACTOR, which they inherit): a whole
+// number of device pixels to the window's pixel.
+int Scale()
+{
+    const char* factor = std::getenv("QT_SCALE_FACTOR");
+    return factor ? std::max(1, std::atoi(factor)) : 1;
+}
+
 // A row through the canvas at y = 10 and a column at x = 10: grey exactly at the
-// grid lines (every 20 pixels), white at the cell centres beside them.
+// grid lines (every 20 pixels), white at the cell centres beside them. At a
+// scale, each of the window's pixels is read at its first device pixel.
 bool GridShown(const Display& display, xcb_window_t window)
 {
-    const auto row = ReadPixels(display, window, CanvasLeft, CanvasTop + 10, CanvasWidth, 1);
+    static const int scale = Scale();
+    const auto row
+        = ReadPixels(display, window, scale * CanvasLeft, scale * (CanvasTop + 10), scale * CanvasWidth, 1);
     if (!row)
         return false;
     for (int x = 0; x <= 120; x += 10)
-        if ((*row)[static_cast<std::size_t>(x)] != (x % 20 == 0 ? GridRgb : WhiteRgb))
+        if ((*row)[static_cast<std::size_t>(scale * x)] != (x % 20 == 0 ? GridRgb : WhiteRgb))
             return false;
-    const auto column = ReadPixels(display, window, CanvasLeft + 10, CanvasTop, 1, CanvasHeight);
+    const auto column
+        = ReadPixels(display, window, scale * (CanvasLeft + 10), scale * CanvasTop, 1, scale * CanvasHeight);
     if (!column)
         return false;
     for (int y = 0; y <= 160; y += 10)
-        if ((*column)[static_cast<std::size_t>(y)] != (y % 20 == 0 ? GridRgb : WhiteRgb))
+        if ((*column)[static_cast<std::size_t>(scale * y)] != (y % 20 == 0 ? GridRgb : WhiteRgb))
             return false;
     return true;
 }
