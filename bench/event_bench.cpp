@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <qpa/qplatformwindow.h>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
@@ -182,9 +183,13 @@ void QueueBurst(const Subject& s, int first)
 {
     using Queued = QWindowSystemInterface::AsynchronousDelivery;
     QWindow* window = s.window->windowHandle();
+    // The window system gives positions in device pixels: the window's own
+    // pixels times the scale Qt applies on top of the platform's.
+    const qreal factor = window->devicePixelRatio() / window->handle()->devicePixelRatio();
     for (int k = 0; k < 25; ++k) {
-        const QPointF at = InWindow(s.canvas, CellCentre(first + k));
-        const QPointF global = window->mapToGlobal(at);
+        const QPointF inWindow = InWindow(s.canvas, CellCentre(first + k));
+        const QPointF at = inWindow * factor;
+        const QPointF global = window->mapToGlobal(inWindow) * factor;
         int& time = QTest::lastMouseTimestamp; // shared with the single inputs, so no two make a double click
         time += 1000;
         QWindowSystemInterface::handleMouseEvent<Queued>(

@@ -15,7 +15,8 @@
 # timed by the shim startup_phases.cpp preloaded into both programs.
 # BENCH_ALSO="NAME:PATH ..." adds more builds of the editor to every start-up
 # batch, each in rows of its own against the same floor (an older build, say, to
-# see what a change gained).
+# see what a change gained). BENCH_SCALE=2 runs every program at that scale
+# (QT_SCALE_FACTOR, a whole number; 1 unless given).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -41,6 +42,12 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_STYLE_OVERRIDE
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+scale=${BENCH_SCALE:-1}
+if [[ ! $scale =~ ^[1-9][0-9]*$ ]]; then
+    echo "run_bench.sh: BENCH_SCALE must be a whole number, not $scale" >&2
+    exit 2
+fi
+((scale == 1)) || export QT_SCALE_FACTOR=$scale
 
 # A virtual X server on a free display, the tests' own.
 XSESSION_SCREEN_WIDTH=1280 XSESSION_SCREEN_HEIGHT=1024
@@ -182,7 +189,7 @@ qt=$(QT_QPA_PLATFORM=offscreen "$tools/event_bench" --qt-version 2>/dev/null)
 echo "## Dotwright benchmarks"
 echo
 echo "- Machine: ${cpu:-unknown CPU}, $(nproc) cores available; $(uname -sr)"
-echo "- Qt $qt, Release build; start-up under Xvfb (xcb platform), events under the offscreen platform"
+echo "- Qt $qt, Release build; start-up under Xvfb (xcb platform), events under the offscreen platform; scale $scale (QT_SCALE_FACTOR)"
 echo "- Start-up without a session bus and with one started for the batch (dbus-daemon --session)"
 echo "- Floor: the same window and work in bare Qt Widgets (bench/bare_window.cpp); ratio = Dotwright / floor: for start-up the median of the ratios of the rounds (each round runs both programs once, in turn), for events the ratio of the medians"
 echo "- Each cell: median (min-max)"

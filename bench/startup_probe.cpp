@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Times how long a program takes from exec to showing the grid of its last canvas.
 //
-// For each run the probe forks and execs the program, then polls the X server
-// about once a millisecond: first for the program's window (by title and
-// _NET_WM_PID), then for a row and a column of pixels across the last canvas
-// (client position 376, 172), until all its grid lines show grey on white. It
+// For each run the probe forks and execs the program, waits for the X server to
+// report the program's window mapped (by title and _NET_WM_PID, on the root or in
+// a window manager's frame), then reads a row and a column of pixels across the
+// last canvas (client position 376, 172) about once a millisecond, until all its
+// grid lines show grey on white. It
 // notes the CPU time the program has used by then, waits a moment, reads the
 // peak resident memory (VmHWM), sends the window manager's close message and
 // waits for the exit. The programs of one batch run alternately, each round in
@@ -32,6 +33,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <poll.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -105,31 +107,49 @@ std::optional<std::uint32_t> CardinalProperty(
     return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
 }
 
-// The program's top-level window, wherever a window manager has put it.
-xcb_window_t FindWindow(
-    const Display& display, xcb_window_t under, const std::string& title, pid_t pid, int depth)
+// Whether the window has the program's title and, where it says, process.
+bool IsProgramWindow(const Display& display, xcb_window_t window, const std::string& title, pid_t pid)
 {
-    auto tree
-        = Owned(xcb_query_tree_reply(display.connection, xcb_query_tree(display.connection, under), nullptr));
+    auto name = TextProperty(display, window, display.netWmName);
+    if (!name)
+        name = TextProperty(display, window, XCB_ATOM_WM_NAME);
+    if (!name || *name != title)
+        return false;
+    const auto owner = CardinalProperty(display, window, display.netWmPid);
+    return !owner || *owner == static_cast<std::uint32_t>(pid);
+}
+
+// The program's window among a newly mapped top-level window and what it holds:
+// the window itself on a bare server, inside its frame under a window manager.
+// Asked once for each window mapped on the root, never by polling.
+xcb_window_t FindWindow(
+    const Display& display, xcb_window_t mapped, const std::string& title, pid_t pid, int depth)
+{
+    if (IsProgramWindow(display, mapped, title, pid))
+        return mapped;
+    if (depth >= 3)
+        return 0;
+    auto tree = Owned(
+        xcb_query_tree_reply(display.connection, xcb_query_tree(display.connection, mapped), nullptr));
     if (!tree)
         return 0;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
-    for (int i = 0; i < count; ++i) {
-        const xcb_window_t child = children[i];
-        auto name = TextProperty(display, child, display.netWmName);
-        if (!name)
-            name = TextProperty(display, child, XCB_ATOM_WM_NAME);
-        if (name && *name == title) {
-            const auto owner = CardinalProperty(display, child, display.netWmPid);
-            if (!owner || *owner == static_cast<std::uint32_t>(pid))
-                return child;
-        }
-        if (depth < 3)
-            if (const xcb_window_t found = FindWindow(display, child, title, pid, depth + 1))
-                return found;
-    }
+    for (int i = 0; i < count; ++i)
+        if (const xcb_window_t found = FindWindow(display, children[i], title, pid, depth + 1))
+            return found;
     return 0;
+}
+
+// Waits up to the timeout for the X server's next event, which it returns; null
+// when none came.
+ReplyPointer<xcb_generic_event_t> NextEvent(const Display& display, std::chrono::milliseconds timeout)
+{
+    if (xcb_generic_event_t* event = xcb_poll_for_event(display.connection))
+        return Owned(event);
+    pollfd descriptor { xcb_get_file_descriptor(display.connection), POLLIN, 0 };
+    poll(&descriptor, 1, static_cast<int>(timeout.count()));
+    return Owned(xcb_poll_for_event(display.connection));
 }
 
 // The pixels of a strip of the window as 0xRRGGBB, or nothing while the window
@@ -159,21 +179,33 @@ std::optional<std::vector<std::uint32_t>> ReadPixels(
     return pixels;
 }
 
+// The scale the programs run at (QT_SCALE_FACTOR, which they inherit): a whole
+// number of device pixels to the window's pixel.
+int Scale()
+{
+    const char* factor = std::getenv("QT_SCALE_FACTOR");
+    return factor ? std::max(1, std::atoi(factor)) : 1;
+}
+
 // A row through the canvas at y = 10 and a column at x = 10: grey exactly at the
-// grid lines (every 20 pixels), white at the cell centres beside them.
+// grid lines (every 20 pixels), white at the cell centres beside them. At a
+// scale, each of the window's pixels is read at its first device pixel.
 bool GridShown(const Display& display, xcb_window_t window)
 {
-    const auto row = ReadPixels(display, window, CanvasLeft, CanvasTop + 10, CanvasWidth, 1);
+    static const int scale = Scale();
+    const auto row
+        = ReadPixels(display, window, scale * CanvasLeft, scale * (CanvasTop + 10), scale * CanvasWidth, 1);
     if (!row)
         return false;
     for (int x = 0; x <= 120; x += 10)
-        if ((*row)[static_cast<std::size_t>(x)] != (x % 20 == 0 ? GridRgb : WhiteRgb))
+        if ((*row)[static_cast<std::size_t>(scale * x)] != (x % 20 == 0 ? GridRgb : WhiteRgb))
             return false;
-    const auto column = ReadPixels(display, window, CanvasLeft + 10, CanvasTop, 1, CanvasHeight);
+    const auto column
+        = ReadPixels(display, window, scale * (CanvasLeft + 10), scale * CanvasTop, 1, scale * CanvasHeight);
     if (!column)
         return false;
     for (int y = 0; y <= 160; y += 10)
-        if ((*column)[static_cast<std::size_t>(y)] != (y % 20 == 0 ? GridRgb : WhiteRgb))
+        if ((*column)[static_cast<std::size_t>(scale * y)] != (y % 20 == 0 ? GridRgb : WhiteRgb))
             return false;
     return true;
 }
@@ -272,13 +304,23 @@ bool MeasureOnce(const Display& display, Program& program, const Options& option
         std::_Exit(127);
     }
 
+    // Until the window maps the probe only waits for the X server's word of it
+    // (the root's children reported by SubstructureNotify, selected in main);
+    // then it reads the window's pixels about once a millisecond.
     const auto giveUp = start + std::chrono::seconds(20);
     xcb_window_t window = 0;
     std::optional<double> shownMs;
     double cpuMs = 0;
     while (Clock::now() < giveUp) {
-        if (!window)
-            window = FindWindow(display, display.root, program.title, pid, 0);
+        if (!window) {
+            while (auto event = NextEvent(display, std::chrono::milliseconds(window ? 0 : 5))) {
+                if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY)
+                    continue;
+                const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event.get());
+                if (map->event == display.root && !window)
+                    window = FindWindow(display, map->window, program.title, pid, 0);
+            }
+        }
         if (window && GridShown(display, window)) {
             shownMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             cpuMs = CpuMs(pid);
@@ -289,7 +331,8 @@ bool MeasureOnce(const Display& display, Program& program, const Options& option
             NoteMissed(program, keep);
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (window)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (!shownMs) {
         std::fprintf(stderr, "%s: the grid of the last canvas never showed\n", program.name.c_str());
@@ -434,6 +477,11 @@ int main(int argc, char** argv)
     display.netWmPid = InternAtom(display.connection, "_NET_WM_PID");
     display.wmProtocols = InternAtom(display.connection, "WM_PROTOCOLS");
     display.wmDeleteWindow = InternAtom(display.connection, "WM_DELETE_WINDOW");
+    // Every window mapped on the root (a program's own, or the frame a window
+    // manager gives it) is reported.
+    const std::uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(display.connection, display.root, XCB_CW_EVENT_MASK, &rootEvents);
+    xcb_flush(display.connection);
 
     // Alternating, and rotating which goes first every round, so that no
     // program always inherits another's warm caches.

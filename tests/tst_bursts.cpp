@@ -128,12 +128,15 @@ enum class Pace {
     WhileBusy, // delivered at once, one after another, while the first one's report waits
 };
 
-// Runs the set-up one action at a time, then the burst at the given pace.
-Seen Run(const Actions& setup, const Actions& burst, Pace pace)
+// Runs the set-up one action at a time, then the burst at the given pace (with
+// `beforeBurst` run just ahead of it).
+Seen Run(const Actions& setup, const Actions& burst, Pace pace, const EditorStep& beforeBurst = {})
 {
     std::vector<EditorStep> steps;
     for (const Action& action : setup)
         steps.push_back([action] { Perform<QWindowSystemInterface::SynchronousDelivery>(action); });
+    if (beforeBurst)
+        steps.push_back(beforeBurst);
     switch (pace) {
     case Pace::OneAtATime:
         for (const Action& action : burst)
@@ -158,9 +161,27 @@ Seen Run(const Actions& setup, const Actions& burst, Pace pace)
     return seen;
 }
 
+// Counts the key presses that reach the fields and the shortcut checks they are
+// asked, each check a question whether the field takes the key itself.
+class KeyCounter : public QObject {
+public:
+    int presses = 0, shortcutChecks = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            ++presses;
+        else if (event->type() == QEvent::ShortcutOverride)
+            ++shortcutChecks;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(Pace)
 
 class TestBursts : public QObject {
     Q_OBJECT
@@ -230,6 +251,33 @@ private slots:
             QVERIFY2(seen.glyphs == paced.glyphs, how);
             QCOMPARE(seen.focus, paced.focus);
         }
+    }
+
+    // Every key is checked for shortcuts once, whether it is handled as it comes
+    // or held behind a click: a held key is checked when it is delivered, against
+    // the focus it then goes to. The field's text ends as paced.
+    void keyIsCheckedForShortcutsOnce_data()
+    {
+        QTest::addColumn<Pace>("pace");
+        QTest::newRow("one at a time") << Pace::OneAtATime;
+        QTest::newRow("queued") << Pace::Queued;
+        QTest::newRow("while busy") << Pace::WhileBusy;
+    }
+
+    void keyIsCheckedForShortcutsOnce()
+    {
+        QFETCH(Pace, pace);
+        const Actions burst = Joined({ { Click(CanvasOf(1), CellCentre(0, 0)) }, Typing("5"),
+            { Key(Qt::Key_Tab) }, Typing("&H7"), { Key(Qt::Key_Backspace) } });
+        KeyCounter counter;
+        const Seen seen = Run({ Click(FieldOf(1), InField) }, burst, pace, [&counter] {
+            for (int glyph = 0; glyph < 8; ++glyph)
+                EditorWidget(FieldOf(glyph))->installEventFilter(&counter);
+        });
+        QCOMPARE(seen.fields[1], QStringLiteral("&H0100000000005"));
+        QCOMPARE(seen.fields[2], QStringLiteral("&H"));
+        QCOMPARE(counter.presses, 6);
+        QCOMPARE(counter.shortcutChecks, counter.presses);
     }
 
     // Text from an input method (a compose sequence, a character picker) goes to

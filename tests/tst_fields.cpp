@@ -403,6 +403,68 @@ private slots:
         });
     }
 
+    // A paste into a field near its limit takes what fits in the room left: the
+    // limit less the text that stays, the selection it replaces given back. It
+    // goes in at the cursor, upper-cased, the rest of the text unchanged.
+    void pasteKeepsToTheRoomLeft_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("cursor"); // where the cursor is put, from the start; -1: the end
+        QTest::addColumn<int>("selected"); // how many characters it selects to its left; -1: all
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        const int limit = FieldLengthLimit;
+        // Eight characters short of the limit.
+        const QString ones = QString(limit - 10, QLatin1Char('1'));
+        const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+        for (const char* way : { "clipboard", "context menu" }) {
+            const auto row = [way](const char* name) { return &QTest::addRow("%s: %s", way, name); };
+            *row("over the last four characters")
+                << way << -1 << 4 << letters
+                << QStringLiteral("&H") + ones.left(ones.size() - 4) + QStringLiteral("ABCDEFGHIJKL");
+            *row("over the whole text") << way << -1 << -1 << QStringLiteral("&h") + ones + letters
+                                        << QStringLiteral("&H") + ones + letters.left(8).toUpper();
+            *row("at the cursor, nothing selected")
+                << way << 2 << 0 << letters << QStringLiteral("&HABCDEFGH") + ones;
+            *row("over a selection, a letter whose upper case is longer")
+                << way << 6 << 4 << QString(10, QChar(0xdf))
+                << QStringLiteral("&H") + QString(12, QLatin1Char('S')) + ones.mid(4);
+            *row("at the end, more than the room")
+                << way << -1 << 0 << letters + letters
+                << QStringLiteral("&H") + ones + QStringLiteral("ABCDEFGH");
+        }
+    }
+
+    void pasteKeepsToTheRoomLeft()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, cursor);
+        QFETCH(int, selected);
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        const QString start = QStringLiteral("&h") + QString(FieldLengthLimit - 10, QLatin1Char('1'));
+        RunEditorWith({
+            [] { EmptyField(1); },
+            [=] { PasteBy(QStringLiteral("clipboard"), start); },
+            [=] {
+                QCOMPARE(FieldString(1).size(), qsizetype(FieldLengthLimit - 8));
+                PressKey(cursor < 0 ? Qt::Key_End : Qt::Key_Home);
+                for (int k = 0; k < cursor; ++k)
+                    PressKey(Qt::Key_Right);
+                if (selected < 0)
+                    PressKey(Qt::Key_Home, Qt::ShiftModifier);
+                for (int k = 0; k < selected; ++k)
+                    PressKey(Qt::Key_Left, Qt::ShiftModifier);
+            },
+            [=] { PasteBy(way, text); },
+            [=] { FinishPasteBy(way); },
+            [=] {
+                QCOMPARE(FieldString(1).size(), kept.size());
+                QVERIFY(FieldString(1) == kept);
+            },
+        });
+    }
+
     void rightClicksToggleTheNotation_data()
     {
         QTest::addColumn<QString>("typed");

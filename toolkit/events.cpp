@@ -58,6 +58,7 @@ Event WaitForEvent()
     // One user action at a time: held input is delivered event by event until
     // one of them makes an event; only then is the window system asked for more.
     Waiting = true;
+    ShowOpenedWindow(); // the first time: the widgets are made and drawn
     while (Queue.empty()) {
         if (FramePainted && FieldsWaitToFit()) {
             FitWaitingFields();

@@ -134,8 +134,6 @@ void HoldDrop(QWindow* window, QDropEvent* drop)
 
 // Which events are the user's input, by the object they are sent to: the
 // window-system events come to a window, input-method text to the focus widget.
-// (The shortcut check ahead of a key changes nothing and passes; the key is
-// checked again when it is delivered.)
 bool IsUserInput(const QObject* receiver, const QEvent* event)
 {
     switch (event->type()) {
@@ -157,8 +155,21 @@ class InputHolder : public QObject {
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        if (Delivering || !IsUserInput(receiver, event) || !(InputHeld() || InputMustWait()))
+        const bool shortcutCheck = event->type() == QEvent::ShortcutOverride;
+        if (Delivering || !(shortcutCheck || IsUserInput(receiver, event))
+            || !(InputHeld() || InputMustWait()))
             return false;
+        // The window system has a key checked for shortcuts as it comes, asking
+        // the focus widget of that moment whether it takes the key itself, before
+        // the key reaches the window. A key that is held is checked again when it
+        // is delivered, since it no longer comes from the window system, and then
+        // against the focus of that moment, which is the one that counts. So the
+        // first check is answered here, as a widget that takes the key would
+        // answer, and the key goes on to be held.
+        if (shortcutCheck) {
+            event->accept();
+            return true;
+        }
         switch (event->type()) {
         case QEvent::MouseButtonDblClick:
             // Sent right after the press it belongs to, which is held already.

@@ -23,6 +23,7 @@ void QueueEvent(Event event, int x = 0, int y = 0); // x, y: the pointer, for a 
 // The widgets (window.cpp, canvas.cpp, fields.cpp): each file keeps its own, by
 // number; these find them for the others.
 QWidget* OpenedWindow(); // null until OpenWindow succeeds, and after EndToolkit
+void ShowOpenedWindow(); // shows the opened window, the first time it is called
 void DestroyWindow(); // and with it every widget in it
 QWidget* FindCanvas(int number);
 void ForgetCanvases();

@@ -33,15 +33,32 @@ QAction* PasteAction(const QMenu* menu)
 // A single-line field never holds a line break: text coming in is cut at its
 // first one (CR, LF or CR LF), as a line copied with its line end from a terminal
 // or an editor means the line. Tabs and every other character stay. Nothing
-// past the field's length limit could be taken in, so nothing past it is looked
-// at or upper-cased: a text of megabytes costs no more than a full field. (The
-// line edit cuts again at the room it has, as upper case can be longer.)
-QString FirstLine(const QString& text, int limit)
+// past the room the field has left could be taken in, so nothing past it is
+// looked at or upper-cased: a text of megabytes costs no more than what fits. A
+// character of two UTF-16 units at the cut is kept whole, so that it is
+// upper-cased as a whole.
+QString FirstLine(const QString& text, qsizetype room)
 {
-    const auto last = text.cbegin() + std::min(text.size(), qsizetype(limit));
+    qsizetype length = std::min(text.size(), std::max(room, qsizetype(0)));
+    if (length > 0 && length < text.size() && text.at(length - 1).isHighSurrogate()
+        && text.at(length).isLowSurrogate())
+        ++length;
+    const auto last = text.cbegin() + length;
     const auto end = std::find_if(text.cbegin(), last,
         [](QChar character) { return character == QLatin1Char('\n') || character == QLatin1Char('\r'); });
     return text.left(end - text.cbegin());
+}
+
+// The upper case of text coming in, cut to the room the field has left, as the
+// line edit would cut it (upper case can be longer). The line edit then takes it
+// whole: it cuts what is longer than its room once per character it inserts, a
+// copy of the text each time.
+QString UpperCaseToFit(const QString& line, qsizetype room)
+{
+    QString upper = line.toUpper();
+    if (upper.size() > room)
+        upper.truncate(std::max(room, qsizetype(0)));
+    return upper;
 }
 
 // The line edit keeps this many pixels between its contents rectangle and the
@@ -111,7 +128,10 @@ void UpperCaseField::dropEvent(QDropEvent* event)
         return;
     }
     QMimeData upper;
-    upper.setText(FirstLine(data->text(), maxLength()).toUpper());
+    // Even a full field is offered a character, which the line edit refuses: it
+    // still answers the drop as it answers any other.
+    const qsizetype room = std::max(RoomLeft(), qsizetype(1));
+    upper.setText(UpperCaseToFit(FirstLine(data->text(), room), room));
     QDropEvent cased(event->position(), event->possibleActions(), &upper, event->buttons(),
         event->modifiers(), event->type());
     cased.setDropAction(event->dropAction());
@@ -136,20 +156,33 @@ void UpperCaseField::PasteFrom(QClipboard::Mode mode)
 {
     if (isReadOnly())
         return;
-    const QString text = FirstLine(QGuiApplication::clipboard()->text(mode), maxLength());
-    if (text.isEmpty() && !hasSelectedText())
+    const QString pasted = QGuiApplication::clipboard()->text(mode);
+    const bool nothing = FirstLine(pasted, 1).isEmpty();
+    if (nothing && !hasSelectedText())
         return;
     BreakUndoStep();
-    if (text.isEmpty()) {
+    if (nothing) {
         del(); // pasting nothing over a selection deletes it
         return;
     }
     // Committed as input-method text, which replaces the selection and reports
     // like any other edit; a step of its own in the undo history, as a paste is.
-    QInputMethodEvent commit;
-    commit.setCommitString(text.toUpper());
-    QLineEdit::inputMethodEvent(&commit);
+    // A full field takes nothing, and the step ends all the same.
+    const qsizetype room = RoomLeft();
+    const QString upper = UpperCaseToFit(FirstLine(pasted, room), room);
+    if (!upper.isEmpty()) {
+        QInputMethodEvent commit;
+        commit.setCommitString(upper);
+        QLineEdit::inputMethodEvent(&commit);
+    }
     BreakUndoStep();
+}
+
+// How many characters text coming in may have: the length limit less the text
+// that stays, the selection being replaced by what comes.
+qsizetype UpperCaseField::RoomLeft() const
+{
+    return maxLength() - text().size() + selectedText().size();
 }
 
 // The line edit's undo history starts a new step wherever the cursor moves, so a

@@ -25,5 +25,6 @@ protected:
 
 private:
     void PasteFrom(QClipboard::Mode mode);
+    qsizetype RoomLeft() const;
     void BreakUndoStep();
 };

@@ -185,6 +185,7 @@ private:
 };
 
 QPointer<WindowWidget> Window;
+bool WindowShown = false;
 
 } // namespace
 
@@ -235,8 +236,22 @@ bool OpenWindow(int number, int clientWidth, int clientHeight, std::string_view 
     Window->setFocus();
     Window->PlaceCentred();
     FinishStartUpWork();
+    WindowShown = false;
+    return true;
+}
+
+// The window is shown once the program has made its widgets and drawn them, when
+// it first waits for an event, so that the first frame a user sees holds them.
+// (The window system shows a window from the moment it is mapped, its inside
+// empty until the program paints it; and the first show() is also where the
+// accessibility bridge connects to the session bus, unless a widget's
+// accessible update has brought it up before.)
+void ShowOpenedWindow()
+{
+    if (!Window || WindowShown)
+        return;
+    WindowShown = true;
     Window->show();
     Window->KeepOutOfLargeStates();
     Window->activateWindow();
-    return true;
 }
