@@ -17,6 +17,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -255,9 +256,16 @@ void FillRectangle(int x, int y, int width, int height, Colour colour)
     const int top = std::max(y, 0), bottom = std::min(y + height, drawing.height);
     if (left >= right)
         return;
+    // Four pixels a step, the count worked out once: a fill of each short row
+    // on its own spends more on setting up than on storing.
+    const QRgb quad[4] = { rgb, rgb, rgb, rgb };
+    const int quads = (right - left) / 4, rest = (right - left) % 4;
     for (int row = top; row < bottom; ++row) {
-        QRgb* line = drawing.pixels + row * drawing.stride;
-        std::fill(line + left, line + right, rgb);
+        QRgb* pixel = drawing.pixels + row * drawing.stride + left;
+        for (int i = 0; i < quads; ++i, pixel += 4)
+            std::memcpy(pixel, quad, sizeof quad);
+        for (int i = 0; i < rest; ++i)
+            pixel[i] = rgb;
     }
 }
 
