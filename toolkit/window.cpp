@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -89,14 +90,22 @@ public:
 
 protected:
     // Only the window system's word that the window has its own size again ends a
-    // run of undone resizes. The window's own resize back reaches the widget at
-    // once as a resize to that size, before any window manager has answered; what
-    // the window system reports reaches the window's handle, as spontaneous events.
+    // run of undone resizes: what the window system reports reaches the window's
+    // handle, as spontaneous events.
+    //
+    // The place the window had last, normal and at its own size, is where it goes
+    // back to: a window manager may carry out the position of a request to be
+    // normal again as it does its size, and the position Qt holds on the way back
+    // from a large state is the large state's.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize && event->spontaneous()
-            && static_cast<QResizeEvent*>(event)->size() == fixedSize)
-            resizesUndone = 0;
+        if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && event->spontaneous()
+            && windowHandle()->size() == fixedSize) {
+            if (event->type() == QEvent::Resize)
+                resizesUndone = 0;
+            if (!(windowHandle()->windowStates() & MaximisedOrFullScreen))
+                normalPlace = windowHandle()->position();
+        }
         return QWidget::eventFilter(watched, event);
     }
 
@@ -115,9 +124,16 @@ protected:
     }
 
     // Some window managers carry out what the window's size hints forbid, such as
-    // a resize that another program asks for. The window asks for its own size
-    // again, a few times at most, so that a window manager that insists has its
-    // way in the end.
+    // a resize that another program asks for, or a tiling manager's tile. The
+    // window asks for its own size again, at the place it had, a few times at
+    // most, so that a window manager that insists has its way in the end. The
+    // request goes to the window system alone, and only once the window has been
+    // painted at the size it was given: where the manager keeps that size, as a
+    // tiling manager does, the widget then covers the whole window, its
+    // background beyond the layout. (Qt takes a size asked for as the window's
+    // until the manager answers, and shows no more of a frame than that size;
+    // a manager that refuses answers with the size the window had, which Qt
+    // takes as no change and paints nothing for.)
     //
     // Back from maximised on Wayland, the window takes its own size and its lock
     // again with the first resize in the normal state, whatever size that brings:
@@ -133,7 +149,8 @@ protected:
             setFixedSize(fixedSize);
         } else if (size() != fixedSize && resizesUndone < ResizesUndoneAtMost) {
             ++resizesUndone;
-            resize(fixedSize);
+            undoAfterFrame = true;
+            update();
         }
     }
 
@@ -148,6 +165,10 @@ protected:
     {
         QWidget::paintEvent(event);
         FramePainted = true;
+        if (undoAfterFrame) {
+            undoAfterFrame = false;
+            QMetaObject::invokeMethod(this, [this] { AskForOwnSize(); }, Qt::QueuedConnection);
+        }
         if (leaveAfterFrame && (windowHandle()->windowStates() & MaximisedOrFullScreen)
             && (!sizeReleased || size() != fixedSize))
             QMetaObject::invokeMethod(
@@ -169,6 +190,16 @@ protected:
     }
 
 private:
+    void AskForOwnSize()
+    {
+        if (size() == fixedSize || (windowState() & MaximisedOrFullScreen))
+            return;
+        if (normalPlace)
+            windowHandle()->setGeometry(QRect(*normalPlace, fixedSize));
+        else
+            windowHandle()->resize(fixedSize);
+    }
+
     void ReleaseSize()
     {
         sizeReleased = true;
@@ -182,6 +213,8 @@ private:
     bool sizeReleased = false; // maximised on Wayland, and the size is not yet back
     bool leaveAfterFrame = false; // in a large state on Wayland: asks to leave it after a frame
     int resizesUndone = 0; // since the window system last gave the window its own size
+    bool undoAfterFrame = false; // a resize to undo once the window has been painted at its size
+    std::optional<QPoint> normalPlace; // the client area's, when last normal at its own size
 };
 
 QPointer<WindowWidget> Window;
