@@ -35,6 +35,7 @@ start_wait=60 # seconds for the window to show up
 end_wait=30   # seconds for the program to end once the display has gone
 
 xsession_work badenv
+xsession_own_home "$work"
 
 cannot_open="cannot open the window"
 lost_display="lost the connection to the display"

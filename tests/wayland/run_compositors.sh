@@ -28,13 +28,11 @@ xsession_begin compositors "${1:-}" kwin_wayland mutter Xwayland dbus-daemon gdb
 # The X servers' socket folder, which a booted system has from its start (an X
 # server run as root makes it, but KWin 6 refuses to start Xwayland without it).
 [[ -d /tmp/.X11-unix ]] || mkdir -m 1777 /tmp/.X11-unix 2>/dev/null
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home
-mkdir -p "$HOME"
 alive() { xsession_alive "$app"; }
 
 # A session bus of its own, which both compositors serve their interfaces on.
-dbus-daemon --session --nofork --print-address=3 3>"$work/bus" >/dev/null 2>&1 &
+xsession_bus_config "$work/bus.conf" "$XDG_RUNTIME_DIR"
+dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=3 3>"$work/bus" >/dev/null 2>"$work/bus.log" &
 xsession_track $!
 xsession_wait_for 5 test -s "$work/bus" || xsession_give_up "dbus-daemon starts"
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")

@@ -21,11 +21,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../harness/harness.sh"
 
 xsession_begin i3 "${1:-}" Xvfb i3 i3-msg xdotool xwininfo xprop import convert
-# Every file i3 and the program keep, its command socket among them, lies in
-# the test's own folder.
-mkdir -m 700 -p "$work/runtime" "$work/home"
-export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home XDG_CONFIG_HOME=$work/home/.config \
-    XDG_CACHE_HOME=$work/home/.cache
+# Every file i3 and the program keep lies in the test's own folder, i3's
+# command socket too (i3 would put it in /tmp otherwise).
 XSESSION_SCREEN_WIDTH=1280 XSESSION_SCREEN_HEIGHT=800
 
 cat >"$work/i3.config" <<CONFIG
