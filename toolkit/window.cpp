@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -27,10 +28,20 @@ namespace {
 constexpr Qt::WindowStates MaximisedOrFullScreen = Qt::WindowMaximized | Qt::WindowFullScreen;
 // How many resizes against its size hints in a row the window undoes.
 constexpr int ResizesUndoneAtMost = 3;
+// How long a window manager has to give the window its size back after a
+// resize, or after the window has asked to leave a large state (the manager
+// may resize the window before it sets the state), before the window asks.
+constexpr int ResizeUndoneAfterMs = 200;
+constexpr int LargeStateLeftWithinMs = 500;
 
 class WindowWidget : public QWidget {
 public:
-    explicit WindowWidget(int number) { setObjectName(WidgetName(number)); }
+    explicit WindowWidget(int number)
+    {
+        setObjectName(WidgetName(number));
+        undoTimer.setSingleShot(true);
+        QObject::connect(&undoTimer, &QTimer::timeout, this, [this] { UndoResize(); });
+    }
 
     void SetFixedSize(QSize size)
     {
@@ -115,12 +126,19 @@ protected:
         QueueEvent({ EventType::Close, 0 });
     }
 
+    // Asked to be normal again, a window manager gives the window back the size
+    // and place it had by itself; a request for the size meanwhile would go out
+    // with a place of the large state's or, under some managers (fluxbox), land
+    // a border's width off. So the window gives the manager a while longer
+    // before it asks for its size (see resizeEvent).
     void changeEvent(QEvent* event) override
     {
         QWidget::changeEvent(event);
-        if (event->type() == QEvent::WindowStateChange && (windowState() & MaximisedOrFullScreen)
-            && !onWayland)
-            setWindowState(windowState() & ~MaximisedOrFullScreen);
+        if (event->type() != QEvent::WindowStateChange || !(windowState() & MaximisedOrFullScreen)
+            || onWayland)
+            return;
+        setWindowState(windowState() & ~MaximisedOrFullScreen);
+        undoTimer.start(LargeStateLeftWithinMs);
     }
 
     // Some window managers carry out what the window's size hints forbid, such as
@@ -147,10 +165,8 @@ protected:
         if (sizeReleased) {
             sizeReleased = false;
             setFixedSize(fixedSize);
-        } else if (size() != fixedSize && resizesUndone < ResizesUndoneAtMost) {
-            ++resizesUndone;
-            undoAfterFrame = true;
-            update();
+        } else if (size() != fixedSize && !undoTimer.isActive()) {
+            undoTimer.start(ResizeUndoneAfterMs);
         }
     }
 
@@ -190,6 +206,16 @@ protected:
     }
 
 private:
+    void UndoResize()
+    {
+        if (size() == fixedSize || resizesUndone >= ResizesUndoneAtMost
+            || (windowState() & MaximisedOrFullScreen))
+            return;
+        ++resizesUndone;
+        undoAfterFrame = true;
+        update();
+    }
+
     void AskForOwnSize()
     {
         if (size() == fixedSize || (windowState() & MaximisedOrFullScreen))
@@ -214,6 +240,7 @@ private:
     bool leaveAfterFrame = false; // in a large state on Wayland: asks to leave it after a frame
     int resizesUndone = 0; // since the window system last gave the window its own size
     bool undoAfterFrame = false; // a resize to undo once the window has been painted at its size
+    QTimer undoTimer; // from a resize (or a request to leave a large state) to its undo
     std::optional<QPoint> normalPlace; // the client area's, when last normal at its own size
 };
 
