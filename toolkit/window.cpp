@@ -112,8 +112,10 @@ protected:
     {
         if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && event->spontaneous()
             && windowHandle()->size() == fixedSize) {
-            if (event->type() == QEvent::Resize)
+            if (event->type() == QEvent::Resize) {
                 resizesUndone = 0;
+                fullScreenAskedAgain = false;
+            }
             if (!(windowHandle()->windowStates() & MaximisedOrFullScreen))
                 normalPlace = windowHandle()->position();
         }
@@ -165,6 +167,15 @@ protected:
         if (sizeReleased) {
             sizeReleased = false;
             setFixedSize(fixedSize);
+        } else if (!onWayland && !fullScreenAskedAgain && CoversScreen()) {
+            // Full screen that Qt was not told of: Qt reads a window manager's
+            // state only when the manager rewrites it, not when it deletes it,
+            // as fluxbox does on the way out of full screen; the next full
+            // screen then looks unchanged to Qt, and the window would stay so.
+            // Asked for once more here, the state comes back through Qt, and
+            // with it the request to leave it.
+            fullScreenAskedAgain = true;
+            setWindowState(windowState() | Qt::WindowFullScreen);
         } else if (size() != fixedSize && !undoTimer.isActive()) {
             undoTimer.start(ResizeUndoneAfterMs);
         }
@@ -206,6 +217,12 @@ protected:
     }
 
 private:
+    bool CoversScreen() const
+    {
+        const QScreen* on = windowHandle()->screen();
+        return on && size() != fixedSize && windowHandle()->geometry() == on->geometry();
+    }
+
     void UndoResize()
     {
         if (size() == fixedSize || resizesUndone >= ResizesUndoneAtMost
@@ -241,6 +258,7 @@ private:
     int resizesUndone = 0; // since the window system last gave the window its own size
     bool undoAfterFrame = false; // a resize to undo once the window has been painted at its size
     QTimer undoTimer; // from a resize (or a request to leave a large state) to its undo
+    bool fullScreenAskedAgain = false; // on X11, since the window last had its own size
     std::optional<QPoint> normalPlace; // the client area's, when last normal at its own size
 };
 

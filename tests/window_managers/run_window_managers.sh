@@ -180,6 +180,9 @@ if start_case fluxbox "$home"; then
     request_case "fluxbox, a resize asked for by another program" xdotool windowsize "$window" 800 600
     state_case "fluxbox, Maximize" MAXIMIZED_VERT xdotool key alt+F10
     state_case "fluxbox, full screen" FULLSCREEN xdotool key alt+F11
+    # fluxbox deletes the window's state as the window leaves full screen, and
+    # Qt reads no deleted state: the next full screen must be left all the same.
+    state_case "fluxbox, full screen once more" FULLSCREEN xdotool key alt+F11
     end_case fluxbox
 else
     fail "fluxbox starts with the program's window: $why (logs: $work/fluxbox)"
