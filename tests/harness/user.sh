@@ -22,12 +22,14 @@ xsession_unprivileged_user() {
         XSESSION_AS_USER=()
         return 0
     fi
-    if ! id -u "$XSESSION_TEST_USER" >/dev/null 2>&1; then
-        # Another run may make it at the same time: its user will do as well.
+    # Another run may make it at the same time (useradd then fails on the lock
+    # of the user database, or as the user is there): its user will do as well.
+    local tries=0
+    while ! id -u "$XSESSION_TEST_USER" >/dev/null 2>&1 && ((tries++ < 10)); do
         useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
             --comment "Dotwright tests (compositors that will not run as root)" \
-            "$XSESSION_TEST_USER" >"$dir/useradd.log" 2>&1 || true
-    fi
+            "$XSESSION_TEST_USER" >"$dir/useradd.log" 2>&1 || sleep 0.5
+    done
     if ! uid=$(id -u "$XSESSION_TEST_USER" 2>/dev/null) || ! gid=$(id -g "$XSESSION_TEST_USER" 2>/dev/null); then
         XSESSION_WHY="useradd made no user $XSESSION_TEST_USER ($(head -c 200 "$dir/useradd.log" 2>/dev/null))"
         return 1
@@ -44,7 +46,9 @@ xsession_unprivileged_user() {
     XSESSION_AS_USER=(setpriv --reuid="$uid" --regid="$gid" --clear-groups)
 }
 
-# Runs a command as the user that xsession_unprivileged_user chose.
+# Runs a command as the user that xsession_unprivileged_user chose. (A process
+# to be tracked is started with "${XSESSION_AS_USER[@]}" COMMAND... & instead:
+# through this function it would be a child of the subshell that $! names.)
 xsession_as_user() {
     "${XSESSION_AS_USER[@]}" "$@"
 }

@@ -79,9 +79,11 @@ CONFIG
     command=(labwc)
 fi
 chmod -R a+rX "$own/config" "$own/home" 2>/dev/null
-xsession_as_user "${compositor_env[@]}" "${command[@]}" >"$own/compositor.log" 2>&1 &
-xsession_track $!
+# (Started as a command, not through a function, so that the process tracked
+# and ended at the end is the compositor itself.)
+"${XSESSION_AS_USER[@]}" "${compositor_env[@]}" "${command[@]}" >"$own/compositor.log" 2>&1 &
 compositor_pid=$!
+xsession_track "$compositor_pid"
 socket_up() {
     socket=$(find "$own/runtime" -maxdepth 1 -name 'wayland-*' -type s 2>/dev/null | head -n 1)
     [[ -n $socket ]]
@@ -91,7 +93,8 @@ socket_up || xsession_give_up "$compositor starts headless (log: $(tail -n 5 "$o
 pass "$compositor starts headless, as the user $XSESSION_USER"
 
 # The tools and the program are Wayland clients of the compositor's socket.
-wl() { env -u DISPLAY XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" WAYLAND_DISPLAY="$socket" "$@"; }
+wayland_env=(env -u DISPLAY XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR")
+wl() { "${wayland_env[@]}" WAYLAND_DISPLAY="$socket" "$@"; }
 sway_ipc() {
     local ipc
     ipc=$(find "$own/runtime" -maxdepth 1 -name 'sway-ipc.*' -type s | head -n 1)
@@ -164,7 +167,9 @@ step() {
     if xsession_wait_for 10 settled && xsession_alive "$app"; then
         pass "$compositor, $what: the window is at $LAYOUT_CLIENT_W x $LAYOUT_CLIENT_H (${WINDOW_SIZE})"
     else
-        fail "$compositor, $what: the window is at $LAYOUT_CLIENT_W x $LAYOUT_CLIENT_H, ${expect_node:-floating_con 0} (seen: ${WINDOW_SIZE:-nothing}; running: $(xsession_alive "$app" && echo yes || echo no))"
+        local node_state=
+        [[ $compositor == sway ]] && node_state=", ${expect_node:-floating_con 0}"
+        fail "$compositor, $what: the window is at $LAYOUT_CLIENT_W x $LAYOUT_CLIENT_H$node_state (seen: ${WINDOW_SIZE:-nothing}; running: $(xsession_alive "$app" && echo yes || echo no))"
     fi
     if xsession_wait_for 5 shows_glyphs "$shot" 0="$code"; then
         pass "$compositor, $what: the glyphs show pixel-exact (client area at $X,$Y)"
@@ -173,8 +178,8 @@ step() {
     fi
 }
 
-wl env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_QPA_PLATFORMTHEME QT_QPA_PLATFORM=wayland \
-    WAYLAND_DEBUG=1 "$program" >"$work/out" 2>"$work/err" </dev/null &
+env -u DISPLAY -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_QPA_PLATFORMTHEME XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+    WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 "$program" >"$work/out" 2>"$work/err" </dev/null &
 app=$!
 xsession_track "$app"
 if ! xsession_wait_for 15 window_size; then
