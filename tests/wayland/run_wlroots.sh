@@ -75,7 +75,6 @@ else
   </keyboard>
 </labwc_config>
 CONFIG
-    printf 'xrandr_not_needed=1\n' >"$own/home/.config/labwc/environment"
     command=(labwc)
 fi
 chmod -R a+rX "$own/config" "$own/home" 2>/dev/null
@@ -93,8 +92,7 @@ socket_up || xsession_give_up "$compositor starts headless (log: $(tail -n 5 "$o
 pass "$compositor starts headless, as the user $XSESSION_USER"
 
 # The tools and the program are Wayland clients of the compositor's socket.
-wayland_env=(env -u DISPLAY XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR")
-wl() { "${wayland_env[@]}" WAYLAND_DISPLAY="$socket" "$@"; }
+wl() { env -u DISPLAY XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" WAYLAND_DISPLAY="$socket" "$@"; }
 sway_ipc() {
     local ipc
     ipc=$(find "$own/runtime" -maxdepth 1 -name 'sway-ipc.*' -type s | head -n 1)
@@ -142,7 +140,7 @@ code=0102040810FF # typed into glyph 0's field at the start
 # with sway, the node is in the state given by $expect_node (the node's type and
 # full-screen mode, "floating_con 0" unless set).
 step() {
-    local what=$1 large=$2 shot=$work/$RANDOM.ppm from given w h
+    local what=$1 large=$2 shot=$work/$RANDOM.ppm from given
     shift 2
     from=$(($(wc -l <"$work/err") + 1))
     "$@" >/dev/null 2>&1

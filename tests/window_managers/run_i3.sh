@@ -102,7 +102,6 @@ shows() {
     xsession_report_shot "$expected" "$what"
 }
 
-missing=
 xsession_start_server "$work/x" || xsession_give_up "Xvfb starts (log: $work/x/xvfb.log)"
 i3 -c "$work/i3.config" >"$work/i3.log" 2>&1 &
 xsession_track $!
