@@ -164,6 +164,7 @@ if start_case icewm "$home"; then
             xdotool windowsize "$window" $((700 + round)) 600
     done
     state_case "IceWM, Alt+F11 (full screen)" FULLSCREEN xdotool key alt+F11
+    state_case "IceWM, Alt+F11 once more" FULLSCREEN xdotool key alt+F11
     end_case IceWM
 else
     fail "IceWM starts with the program's window: $why (logs: $work/icewm)"
@@ -183,6 +184,7 @@ if start_case fluxbox "$home"; then
     # fluxbox deletes the window's state as the window leaves full screen, and
     # Qt reads no deleted state: the next full screen must be left all the same.
     state_case "fluxbox, full screen once more" FULLSCREEN xdotool key alt+F11
+    state_case "fluxbox, Maximize once more" MAXIMIZED_VERT xdotool key alt+F10
     end_case fluxbox
 else
     fail "fluxbox starts with the program's window: $why (logs: $work/fluxbox)"
