@@ -24,7 +24,8 @@ TEST_PACKAGES = $(PACKAGE_PACKAGES) \
                 desktop-file-utils appstream lintian \
                 weston kwin-wayland mutter xwayland python3-xlib python3-gi libglib2.0-bin dbus-daemon \
                 at-spi2-core dbus-x11 python3-pyatspi gir1.2-atspi-2.0 \
-                fonts-dejavu-core fonts-liberation2 fonts-freefont-ttf
+                fonts-dejavu-core fonts-liberation2 fonts-freefont-ttf \
+                i3-wm sway grim wtype $(shell grep -qs '^VERSION_ID="12"' /etc/os-release || echo labwc)
 # `make deps` installs all of them; each target below asks for what it needs.
 PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
 SUDO = $(if $(filter 0,$(shell id -u)),,sudo)

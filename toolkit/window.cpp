@@ -12,11 +12,13 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -26,10 +28,20 @@ namespace {
 constexpr Qt::WindowStates MaximisedOrFullScreen = Qt::WindowMaximized | Qt::WindowFullScreen;
 // How many resizes against its size hints in a row the window undoes.
 constexpr int ResizesUndoneAtMost = 3;
+// How long a window manager has to give the window its size back after a
+// resize, or after the window has asked to leave a large state (the manager
+// may resize the window before it sets the state), before the window asks.
+constexpr int ResizeUndoneAfterMs = 200;
+constexpr int LargeStateLeftWithinMs = 500;
 
 class WindowWidget : public QWidget {
 public:
-    explicit WindowWidget(int number) { setObjectName(WidgetName(number)); }
+    explicit WindowWidget(int number)
+    {
+        setObjectName(WidgetName(number));
+        undoTimer.setSingleShot(true);
+        QObject::connect(&undoTimer, &QTimer::timeout, this, [this] { UndoResize(); });
+    }
 
     void SetFixedSize(QSize size)
     {
@@ -89,14 +101,24 @@ public:
 
 protected:
     // Only the window system's word that the window has its own size again ends a
-    // run of undone resizes. The window's own resize back reaches the widget at
-    // once as a resize to that size, before any window manager has answered; what
-    // the window system reports reaches the window's handle, as spontaneous events.
+    // run of undone resizes: what the window system reports reaches the window's
+    // handle, as spontaneous events.
+    //
+    // The place the window had last, normal and at its own size, is where it goes
+    // back to: a window manager may carry out the position of a request to be
+    // normal again as it does its size, and the position Qt holds on the way back
+    // from a large state is the large state's.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize && event->spontaneous()
-            && static_cast<QResizeEvent*>(event)->size() == fixedSize)
-            resizesUndone = 0;
+        if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && event->spontaneous()
+            && windowHandle()->size() == fixedSize) {
+            if (event->type() == QEvent::Resize) {
+                resizesUndone = 0;
+                fullScreenAskedAgain = false;
+            }
+            if (!(windowHandle()->windowStates() & MaximisedOrFullScreen))
+                normalPlace = windowHandle()->position();
+        }
         return QWidget::eventFilter(watched, event);
     }
 
@@ -106,18 +128,32 @@ protected:
         QueueEvent({ EventType::Close, 0 });
     }
 
+    // Asked to be normal again, a window manager gives the window back the size
+    // and place it had by itself; a request for the size meanwhile would go out
+    // with a place of the large state's or, under some managers (fluxbox), land
+    // a border's width off. So the window gives the manager a while longer
+    // before it asks for its size (see resizeEvent).
     void changeEvent(QEvent* event) override
     {
         QWidget::changeEvent(event);
-        if (event->type() == QEvent::WindowStateChange && (windowState() & MaximisedOrFullScreen)
-            && !onWayland)
-            setWindowState(windowState() & ~MaximisedOrFullScreen);
+        if (event->type() != QEvent::WindowStateChange || !(windowState() & MaximisedOrFullScreen)
+            || onWayland)
+            return;
+        setWindowState(windowState() & ~MaximisedOrFullScreen);
+        undoTimer.start(LargeStateLeftWithinMs);
     }
 
     // Some window managers carry out what the window's size hints forbid, such as
-    // a resize that another program asks for. The window asks for its own size
-    // again, a few times at most, so that a window manager that insists has its
-    // way in the end.
+    // a resize that another program asks for, or a tiling manager's tile. The
+    // window asks for its own size again, at the place it had, a few times at
+    // most, so that a window manager that insists has its way in the end. The
+    // request goes to the window system alone, and only once the window has been
+    // painted at the size it was given: where the manager keeps that size, as a
+    // tiling manager does, the widget then covers the whole window, its
+    // background beyond the layout. (Qt takes a size asked for as the window's
+    // until the manager answers, and shows no more of a frame than that size;
+    // a manager that refuses answers with the size the window had, which Qt
+    // takes as no change and paints nothing for.)
     //
     // Back from maximised on Wayland, the window takes its own size and its lock
     // again with the first resize in the normal state, whatever size that brings:
@@ -131,9 +167,17 @@ protected:
         if (sizeReleased) {
             sizeReleased = false;
             setFixedSize(fixedSize);
-        } else if (size() != fixedSize && resizesUndone < ResizesUndoneAtMost) {
-            ++resizesUndone;
-            resize(fixedSize);
+        } else if (!onWayland && !fullScreenAskedAgain && CoversScreen()) {
+            // Full screen that Qt was not told of: Qt reads a window manager's
+            // state only when the manager rewrites it, not when it deletes it,
+            // as fluxbox does on the way out of full screen; the next full
+            // screen then looks unchanged to Qt, and the window would stay so.
+            // Asked for once more here, the state comes back through Qt, and
+            // with it the request to leave it.
+            fullScreenAskedAgain = true;
+            setWindowState(windowState() | Qt::WindowFullScreen);
+        } else if (size() != fixedSize && !undoTimer.isActive()) {
+            undoTimer.start(ResizeUndoneAfterMs);
         }
     }
 
@@ -148,6 +192,10 @@ protected:
     {
         QWidget::paintEvent(event);
         FramePainted = true;
+        if (undoAfterFrame) {
+            undoAfterFrame = false;
+            QMetaObject::invokeMethod(this, [this] { AskForOwnSize(); }, Qt::QueuedConnection);
+        }
         if (leaveAfterFrame && (windowHandle()->windowStates() & MaximisedOrFullScreen)
             && (!sizeReleased || size() != fixedSize))
             QMetaObject::invokeMethod(
@@ -169,6 +217,32 @@ protected:
     }
 
 private:
+    bool CoversScreen() const
+    {
+        const QScreen* on = windowHandle()->screen();
+        return on && size() != fixedSize && windowHandle()->geometry() == on->geometry();
+    }
+
+    void UndoResize()
+    {
+        if (size() == fixedSize || resizesUndone >= ResizesUndoneAtMost
+            || (windowState() & MaximisedOrFullScreen))
+            return;
+        ++resizesUndone;
+        undoAfterFrame = true;
+        update();
+    }
+
+    void AskForOwnSize()
+    {
+        if (size() == fixedSize || (windowState() & MaximisedOrFullScreen))
+            return;
+        if (normalPlace)
+            windowHandle()->setGeometry(QRect(*normalPlace, fixedSize));
+        else
+            windowHandle()->resize(fixedSize);
+    }
+
     void ReleaseSize()
     {
         sizeReleased = true;
@@ -182,6 +256,10 @@ private:
     bool sizeReleased = false; // maximised on Wayland, and the size is not yet back
     bool leaveAfterFrame = false; // in a large state on Wayland: asks to leave it after a frame
     int resizesUndone = 0; // since the window system last gave the window its own size
+    bool undoAfterFrame = false; // a resize to undo once the window has been painted at its size
+    QTimer undoTimer; // from a resize (or a request to leave a large state) to its undo
+    bool fullScreenAskedAgain = false; // on X11, since the window last had its own size
+    std::optional<QPoint> normalPlace; // the client area's, when last normal at its own size
 };
 
 QPointer<WindowWidget> Window;

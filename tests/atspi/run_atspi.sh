@@ -27,28 +27,41 @@ case $mode in
     exit 1
     ;;
 esac
-# Everything below runs on a session bus that ends with this script.
+# shellcheck source=../harness/harness.sh
+source "$here/../harness/harness.sh"
+
+# Everything below runs on a session bus that ends with this script. The bus,
+# and the accessibility bus that it starts, keep their sockets in a folder of
+# the script's own, and take the home and runtime folder they are started
+# with: so they are set before the bus starts. (The accessibility bus's socket
+# would otherwise lie in the home of the person running the tests, where the
+# next run's would meet it.)
 if [[ -z $mode ]]; then
     if ! command -v dbus-run-session >/dev/null; then
         echo "FAIL: these tests need dbus-run-session (dbus-daemon)"
         echo "0 passed, 1 failed"
         exit 1
     fi
-    exec dbus-run-session -- bash "${BASH_SOURCE[0]}" "$program" --on-own-bus
+    bus_home=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-atspi-bus.XXXXXX")
+    xsession_own_home "$bus_home"
+    xsession_bus_config "$bus_home/bus.conf" "$XDG_RUNTIME_DIR"
+    status=0
+    dbus-run-session --config-file="$bus_home/bus.conf" -- bash "${BASH_SOURCE[0]}" "$program" --on-own-bus ||
+        status=$?
+    if ((status == 0)); then
+        rm -rf "$bus_home"
+    else
+        echo "the session bus's folder: $bus_home"
+    fi
+    exit "$status"
 fi
-
-# shellcheck source=../harness/harness.sh
-source "$here/../harness/harness.sh"
 
 missing=
 [[ -x /usr/libexec/at-spi-bus-launcher ]] || missing+=" at-spi2-core"
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || missing+=" python3-pyatspi"
 [[ $mode != --display-bus ]] || xsession_missing dbus-launch
 xsession_begin atspi "$program" xdotool dbus-send
-# The accessibility bus keeps its settings out of the caller's home.
-export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+xsession_bus_config "$work/bus.conf" "$XDG_RUNTIME_DIR"
 
 if ! xsession_start "$work/x"; then
     xsession_give_up "the X session starts"
@@ -58,7 +71,7 @@ reader_bus=${DBUS_SESSION_BUS_ADDRESS:-}
 if [[ $mode == --display-bus ]]; then
     unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
     machine_id=$(cat /var/lib/dbus/machine-id 2>/dev/null || cat /etc/machine-id 2>/dev/null)
-    if launched=$(dbus-launch --autolaunch "$machine_id" --sh-syntax 2>"$work/launch.log") &&
+    if launched=$(dbus-launch --autolaunch "$machine_id" --config-file="$work/bus.conf" --sh-syntax 2>"$work/launch.log") &&
         eval "$launched" && [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]]; then
         reader_bus=$DBUS_SESSION_BUS_ADDRESS
         xsession_track "$DBUS_SESSION_BUS_PID"

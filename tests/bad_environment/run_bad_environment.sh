@@ -35,6 +35,7 @@ start_wait=60 # seconds for the window to show up
 end_wait=30   # seconds for the program to end once the display has gone
 
 xsession_work badenv
+xsession_own_home "$work"
 
 cannot_open="cannot open the window"
 lost_display="lost the connection to the display"
@@ -168,20 +169,27 @@ unusable_display_case() {
     unset DISPLAY
 }
 
-# A scale factor that would leave a window no one can use: the program ends with
-# one line naming it, or, where Qt itself ignores such a factor, shows its window
-# at its own size. Never a window of a pixel, nor none, with the program running on.
+# A scale factor that would leave a window no one can use, in the setting $1
+# (QT_SCALE_FACTOR, or QT_SCREEN_SCALE_FACTORS, which Qt applies to each screen
+# as well): the program ends with one line naming the setting, or, where Qt
+# itself ignores such a factor, shows its window at its own size. Never a window
+# of a pixel, nor none, with the program running on. With $3 "applied" Qt takes
+# the factor, as it does every positive one, so only the line will do: a factor
+# just below 1/16 leaves a window of 25 x 21 pixels.
 scale_case() {
-    local scale=$1 what="with QT_SCALE_FACTOR=$1" dir=$work/scale-$1 app status
+    local setting=$1 scale=$2 applied=${3:-} what="with $1=$2" dir=$work/scale-$1-$2 app status
     if ! xsession_start_server "$dir"; then
         fail "$what: Xvfb starts (log: $dir/xvfb.log)"
         return
     fi
-    QT_SCALE_FACTOR=$scale "$program" >"$dir/out" 2>"$dir/err" </dev/null &
+    env "$setting=$scale" "$program" >"$dir/out" 2>"$dir/err" </dev/null &
     app=$!
     xsession_track "$app"
     if xsession_await_window "$app" "$end_wait"; then
-        if xsession_wait_for 5 xsession_own_size "$XSESSION_WINDOW"; then
+        if [[ -n $applied ]]; then
+            xsession_client_size "$XSESSION_WINDOW"
+            fail "$what: the program ends with one line naming the setting (it shows a window of ${CLIENT_W:-?} x ${CLIENT_H:-?})"
+        elif xsession_wait_for 5 xsession_own_size "$XSESSION_WINDOW"; then
             pass "$what: Qt ignores the factor, and the window shows at its own size"
         else
             fail "$what: the program ends with one line, or shows its window at its own size" \
@@ -191,7 +199,7 @@ scale_case() {
         status=0
         wait "$app" || status=$?
         xsession_judge_one_line "$what" "$cannot_open" "$status" "$dir/out" "$dir/err"
-        line_names "$what" "$dir/err" "the setting" "QT_SCALE_FACTOR=$scale"
+        line_names "$what" "$dir/err" "the setting" "$setting=$scale"
     else
         fail "$what: the program ends with one line, or shows its window, within $end_wait s"
     fi
@@ -203,11 +211,23 @@ if command -v Xvfb >/dev/null; then
     # Qt can draw nothing there: a line edit that gets the focus would crash.
     unusable_display_case "on an X screen of 8 bits a pixel (PseudoColor)" depth-8 8 "8 bits a pixel"
     for scale in 0 nan inf 1e9 -1; do
-        scale_case "$scale"
+        scale_case QT_SCALE_FACTOR "$scale"
     done
-    # The platform plugin is there; the files to load it with are not.
+    for scale in 0.05 0.0624 64.5; do
+        scale_case QT_SCALE_FACTOR "$scale" applied
+    done
+    # Qt 6.4 applies a screen factor of 0.05 and Qt 6.8 ignores it; both apply
+    # inf and 1e9, so the line naming the setting is read on either.
+    for scale in 0 nan 0.05 inf 1e9; do
+        scale_case QT_SCREEN_SCALE_FACTORS "$scale"
+    done
+    # The platform plugin is there; the files to load it with are not. The line
+    # names the limit that stops the program, the soft one, when the hard one is
+    # higher.
     unusable_display_case "under ulimit -n 8" open-files 24 "limit of 8 open files" \
         bash -c 'ulimit -n 8 && exec "$0"'
+    unusable_display_case "under ulimit -S -n 8 (hard limit 64)" soft-open-files 24 "limit of 8 open files" \
+        bash -c 'ulimit -S -n 8 && ulimit -H -n 64 && exec "$0"'
 else
     fail "the cases of an unusable display need Xvfb"
 fi

@@ -7,7 +7,8 @@
 #                 xsession_program PATH; xsession_missing TOOL..., xsession_require TOOL...
 #   work.sh       xsession_begin NAME PROGRAM TOOL... (a test's opening in one call);
 #                 xsession_work NAME, xsession_work_to_end NAME: the folder $work and
-#                 the traps that stop the session and clear the folder at the end
+#                 the traps that stop the session and clear the folder at the end;
+#                 xsession_own_home DIR, xsession_bus_config FILE DIR
 #   waits.sh      xsession_wait_for SECONDS CMD...: CMD every 50 ms until it succeeds
 #   processes.sh  xsession_track PID, xsession_alive PID, xsession_gone PID,
 #                 xsession_ready_or_gone PID CMD..., xsession_end PID, xsession_stop
@@ -25,6 +26,8 @@
 #                 xsession_expect_shown: the window's pixels against expectations
 #   layout.sh     where the canvases, cells and fields are; clicks on them; expectations
 #   clipboard.sh  xsession_offer, xsession_selection_is, xsession_field_holds, xsession_check_field
+#   user.sh       xsession_unprivileged_user DIR, xsession_as_user CMD...: an unprivileged
+#                 user, as root, for what refuses to run as root
 #
 # Every wait polls for its condition and gives up after a bounded time. The
 # caller installs the trap that ends the session, with xsession_work or itself:
@@ -53,3 +56,5 @@ source "$XSESSION_HARNESS/pixels.sh"
 source "$XSESSION_HARNESS/layout.sh"
 # shellcheck source=clipboard.sh
 source "$XSESSION_HARNESS/clipboard.sh"
+# shellcheck source=user.sh
+source "$XSESSION_HARNESS/user.sh"

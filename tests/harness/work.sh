@@ -43,13 +43,53 @@ xsession_finish() {
     fi
 }
 
+# Gives everything the script starts a home of its own under DIR: HOME, the XDG
+# folders and the runtime folder, where session buses, the accessibility bus,
+# window managers, compositors and the program keep their sockets, caches and
+# settings. Two runs on one machine (two checkouts, CI beside a developer) then
+# never meet, and none reads the settings of the person running it. (X servers
+# keep their sockets where every X client looks, in /tmp/.X11-unix, each on a
+# display number it takes for itself.)
+xsession_own_home() {
+    local dir=$1
+    mkdir -p "$dir/home/.config" "$dir/home/.cache" "$dir/home/.local/share" "$dir/home/.local/state"
+    mkdir -p "$dir/runtime"
+    chmod 700 "$dir/runtime"
+    export HOME=$dir/home XDG_RUNTIME_DIR=$dir/runtime XDG_CONFIG_HOME=$dir/home/.config \
+        XDG_CACHE_HOME=$dir/home/.cache XDG_DATA_HOME=$dir/home/.local/share XDG_STATE_HOME=$dir/home/.local/state
+}
+
+# The settings of a session bus whose socket lies in the folder DIR, written to
+# FILE, for dbus-daemon --config-file (and dbus-run-session, dbus-launch): the
+# stock session bus puts its socket in /tmp.
+xsession_bus_config() {
+    cat >"$1" <<CONFIG
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:dir=$2</listen>
+  <auth>EXTERNAL</auth>
+  <standard_session_servicedirs/>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONFIG
+}
+
 # The usual opening of a test script: the program to test from $2, the tools it
 # needs after that, and $work named after $1 that stays only when a check fails
-# or the script ends before its last check (see xsession_work_to_end).
+# or the script ends before its last check (see xsession_work_to_end), with the
+# script's home in it (xsession_own_home).
 xsession_begin() {
     local name=$1
     xsession_program "${2:-}"
     shift 2
     xsession_require "$@"
     xsession_work_to_end "$name"
+    xsession_own_home "$work"
 }

@@ -16,6 +16,13 @@ error under WAYLAND_DEBUG=1) for what the compositor was told and shown.
       larger than WIDTH x HEIGHT, and the milliseconds from the first of them
       to the next frame within that size (-1 when none came)
 
+  protocol_log.py configured LOG [FROM]
+      prints "WxH", the largest size the compositor configured the window to
+      (xdg_toplevel.configure), or "none" when it gave none but 0 x 0
+  protocol_log.py size LOG
+      prints "WxH", the size of the buffer last committed on the largest of the
+      client's surfaces (its window, not the pointer's cursor), or "none"
+
 FROM, a line number, skips the lines before it.
 
 libwayland up to 1.22 writes "[TIME]  -> wl_surface@27.commit()"; later ones
@@ -31,6 +38,7 @@ ATTACH = re.compile(r"^wl_surface[@#](\d+)\.attach\(wl_buffer[@#](\d+),")
 COMMIT = re.compile(r"^wl_surface[@#](\d+)\.commit\(\)")
 SIZE_HINT = re.compile(r"^xdg_toplevel[@#]\d+\.set_(min|max)_size\((-?\d+), (-?\d+)\)")
 # The compositor's word on the decoration: 1 the client draws it, 2 the compositor.
+CONFIGURE = re.compile(r"^xdg_toplevel[@#]\d+\.configure\((-?\d+), (-?\d+),")
 DECORATION_MODE = re.compile(r"^zxdg_toplevel_decoration_v1[@#]\d+\.configure\((\d+)\)")
 
 
@@ -96,12 +104,49 @@ def frames(path, width, height, start):
     return f"{large} {round(back)}"
 
 
+def configured(path, start):
+    largest = (0, 0)
+    for _, sent, text in messages(path, start):
+        found = CONFIGURE.match(text)
+        if found and not sent:
+            w, h = int(found.group(1)), int(found.group(2))
+            if w * h > largest[0] * largest[1]:
+                largest = (w, h)
+    return f"{largest[0]}x{largest[1]}" if largest[0] * largest[1] else "none"
+
+
+def size(path):
+    sizes, attached, shown = {}, {}, {}
+    for _, text in requests(path, 1):
+        found = BUFFER.search(text)
+        if found:
+            sizes[found.group(1)] = (int(found.group(2)), int(found.group(3)))
+            continue
+        found = ATTACH.match(text)
+        if found:
+            attached[found.group(1)] = found.group(2)
+            continue
+        found = COMMIT.match(text)
+        if found and found.group(1) in attached:
+            shown[found.group(1)] = sizes.get(attached.pop(found.group(1)), (0, 0))
+    if not shown:
+        return "none"
+    w, h = max(shown.values(), key=lambda wh: wh[0] * wh[1])
+    return f"{w}x{h}"
+
+
 def main(argv):
     if len(argv) in (3, 4) and argv[1] == "hints":
         print(hints(argv[2], int(argv[3]) if len(argv) == 4 else 1))
         return 0
     if len(argv) == 3 and argv[1] == "decoration":
         print(decoration(argv[2]))
+        return 0
+    if len(argv) in (3, 4) and argv[1] == "configured":
+        print(configured(argv[2], int(argv[3]) if len(argv) == 4 else 1))
+        return 0
+    if len(argv) == 3 and argv[1] == "size":
+        print(size(argv[2]))
         return 0
     if len(argv) in (5, 6) and argv[1] == "frames":
         print(frames(argv[2], int(argv[3]), int(argv[4]), int(argv[5]) if len(argv) == 6 else 1))

@@ -28,24 +28,29 @@ xsession_begin compositors "${1:-}" kwin_wayland mutter Xwayland dbus-daemon gdb
 # The X servers' socket folder, which a booted system has from its start (an X
 # server run as root makes it, but KWin 6 refuses to start Xwayland without it).
 [[ -d /tmp/.X11-unix ]] || mkdir -m 1777 /tmp/.X11-unix 2>/dev/null
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home
-mkdir -p "$HOME"
 alive() { xsession_alive "$app"; }
 
 # A session bus of its own, which both compositors serve their interfaces on.
-dbus-daemon --session --nofork --print-address=3 3>"$work/bus" >/dev/null 2>&1 &
+xsession_bus_config "$work/bus.conf" "$XDG_RUNTIME_DIR"
+dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=3 3>"$work/bus" >/dev/null 2>"$work/bus.log" &
 xsession_track $!
 xsession_wait_for 5 test -s "$work/bus" || xsession_give_up "dbus-daemon starts"
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
 export DBUS_SESSION_BUS_ADDRESS
 
 # Starts the program, on Wayland ($1 wayland, with its protocol log on stderr)
-# or on the X display $DISPLAY ($1 xcb); sets app.
+# or on the X display $DISPLAY ($1 xcb); sets app. Its output goes to out and
+# err; those of the launch before are kept as out.N and err.N, N counting the
+# launches from 1, for a check that failed on them.
+launches=0
 launch() {
     local platform=$1 debug=()
     [[ $platform == wayland ]] && debug=(WAYLAND_DEBUG=1)
-    : >"$work/out"
+    if ((launches > 0)); then
+        mv -f "$work/out" "$work/out.$launches" 2>/dev/null
+        mv -f "$work/err" "$work/err.$launches" 2>/dev/null
+    fi
+    launches=$((launches + 1))
     env -u QT_SCALE_FACTOR QT_QPA_PLATFORM="$platform" "${debug[@]}" \
         "$program" >"$work/out" 2>"$work/err" </dev/null &
     app=$!
@@ -298,14 +303,34 @@ mkfifo "$work/input"
 "$python" "$here/mutter_input.py" <"$work/input" >"$work/input.out" 2>"$work/input.err" &
 xsession_track $!
 exec 7>"$work/input"
+# Sends one command and waits for mutter to take it. On a slow machine mutter
+# may answer late or not at all: the helper then answers "error: ..." or has
+# ended, and the input fails with a line that says so, once for the first such
+# input (the checks that needed it fail on their own lines after). The write
+# goes out from a subshell that ignores SIGPIPE, so that a helper that has
+# ended fails the input rather than ending the script without its summary.
+input_wait=40 # seconds; above the helper's own 30 s for each of mutter's answers
+input_broken=
 input() {
-    local before
+    local before why=
     before=$(grep -c . "$work/input.out")
-    echo "$*" >&7
-    xsession_wait_for 5 input_taken "$before"
+    if ! (trap '' PIPE && echo "$*" >&7) 2>/dev/null; then
+        why="the input helper had ended"
+    elif ! xsession_wait_for "$input_wait" input_taken "$before"; then
+        why="mutter took it not within $input_wait s"
+    elif tail -n 1 "$work/input.out" | grep -q '^error'; then
+        why=$(tail -n 1 "$work/input.out")
+    fi
+    [[ -z $why ]] && return 0
+    if [[ -z $input_broken ]]; then
+        input_broken=1
+        fail "mutter takes the input '$*': $why (the helper's log: $(tail -n 3 "$work/input.err" | tr '\n' '|'); logs: $work)"
+    fi
+    return 1
 }
 input_taken() { (($(grep -c . "$work/input.out") > $1)); }
-xsession_wait_for 5 input_taken 0 || fail "mutter's remote desktop session starts: $(head -c 300 "$work/input.err")"
+xsession_wait_for "$input_wait" input_taken 0 ||
+    fail "mutter's remote desktop session starts: $(head -c 300 "$work/input.err")"
 
 # Native: the pointer finds the window by the surface position the program is
 # told when the pointer enters it; Qt's title bar has the maximise button's
@@ -394,6 +419,10 @@ click_maximise() {
     click_in_surface $((titled_w - 40)) 15 && xsession_wait_for 5 asked_maximised "$from"
 }
 alt_f10() { input key 0xffe9 0xffc7; }
+hints_locked() {
+    hints=$("${protocol[@]}" hints "$work/err")
+    size_locked "$hints"
+}
 # The frames the program committed since line $1 of its log: the window with
 # Qt's title bar is $titled_w x $titled_h; a larger frame is a maximised one.
 mutter_case() {
@@ -404,9 +433,11 @@ mutter_case() {
         fail "$what: the input was taken and reached its target (a click on the maximise button makes Qt ask to be maximised)"
         return
     }
+    # The program asks to be normal again after a large frame, and sets its
+    # size hints again once back; on a slow machine that takes longer.
     sleep 1.5
+    xsession_wait_for 15 hints_locked || true
     read -r large shown <<<"$("${protocol[@]}" frames "$work/err" "$titled_w" "$titled_h" "$from")"
-    hints=$("${protocol[@]}" hints "$work/err")
     if ! alive; then
         fail "$what: the program still runs (stderr: $(grep -v '^\[' "$work/err" | head -c 300))"
     elif ! size_locked "$hints"; then

@@ -20,7 +20,6 @@ missing=
 plugin=$(find /usr/lib/*/qt6/plugins/platforms -name 'libqwayland-generic.so' 2>/dev/null | head -n 1)
 [[ -n $plugin ]] || missing+=" qt6-wayland"
 xsession_begin wayland "${1:-}" Xvfb weston xdotool import /usr/bin/python3
-mkdir -m 700 "$work/runtime"
 mkdir -p "$work/config"
 # No panel, so that nothing but the program's window shows grey grid lines.
 printf '[core]\nidle-time=0\n[shell]\npanel-position=none\n[input-method]\npath=/bin/true\n' >"$work/config/weston.ini"

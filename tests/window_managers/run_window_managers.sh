@@ -94,9 +94,10 @@ state_seen() {
     [[ -n $states_log ]] && tail -n +"$(($3 + 1))" "$states_log" | grep -q " state .*$1"
 }
 state_case() {
-    local what=$1 state=_NET_WM_STATE_$2 watch log=$work/states.$RANDOM from=0
+    local what=$1 state=_NET_WM_STATE_$2 watch log=$work/states.$RANDOM from=0 place
     shift 2
     [[ -n $states_log ]] && from=$(wc -l <"$states_log")
+    place=$(client_place)
     /usr/bin/python3 "$here/watch_states.py" "$window" >"$log" 2>&1 &
     watch=$!
     xsession_wait_for 5 watching "$log"
@@ -119,6 +120,23 @@ state_case() {
     else
         pass "$what: the window entered $state and left it"
     fi
+    # Back where it was: the request to be normal again, and the window's own
+    # size asked for on the way, must not move it.
+    back_in_place() { [[ $(client_place) == "$place" ]]; }
+    if xsession_wait_for 5 back_in_place; then
+        pass "$what: the window is back where it was ($place)"
+    else
+        fail "$what: the window is back where it was, $place (it is at $(client_place))"
+    fi
+}
+
+# Where the window's client area lies on the screen, as "X,Y".
+client_place() {
+    local info x y
+    info=$(xwininfo -id "$window" 2>/dev/null)
+    [[ $info =~ Absolute\ upper-left\ X:\ +(-?[0-9]+) ]] && x=${BASH_REMATCH[1]}
+    [[ $info =~ Absolute\ upper-left\ Y:\ +(-?[0-9]+) ]] && y=${BASH_REMATCH[1]}
+    echo "${x:-?},${y:-?}"
 }
 
 # What the window manager and the program printed, after a case that did not start.
@@ -146,6 +164,7 @@ if start_case icewm "$home"; then
             xdotool windowsize "$window" $((700 + round)) 600
     done
     state_case "IceWM, Alt+F11 (full screen)" FULLSCREEN xdotool key alt+F11
+    state_case "IceWM, Alt+F11 once more" FULLSCREEN xdotool key alt+F11
     end_case IceWM
 else
     fail "IceWM starts with the program's window: $why (logs: $work/icewm)"
@@ -162,6 +181,10 @@ if start_case fluxbox "$home"; then
     request_case "fluxbox, a resize asked for by another program" xdotool windowsize "$window" 800 600
     state_case "fluxbox, Maximize" MAXIMIZED_VERT xdotool key alt+F10
     state_case "fluxbox, full screen" FULLSCREEN xdotool key alt+F11
+    # fluxbox deletes the window's state as the window leaves full screen, and
+    # Qt reads no deleted state: the next full screen must be left all the same.
+    state_case "fluxbox, full screen once more" FULLSCREEN xdotool key alt+F11
+    state_case "fluxbox, Maximize once more" MAXIMIZED_VERT xdotool key alt+F10
     end_case fluxbox
 else
     fail "fluxbox starts with the program's window: $why (logs: $work/fluxbox)"
