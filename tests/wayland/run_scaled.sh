@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The scale test (tst_hidpi) as a native Wayland client of sway, headless, whose
+# output has a fractional scale: the compositor tells the window its scale
+# (wp_fractional_scale_v1, which Qt takes from 6.5 on), and the test reads the
+# window's own buffer, the one the program hands the compositor. sway refuses
+# to run as root: run as root, it runs as the unprivileged user the harness
+# makes, with its runtime folder inside the test's work folder.
+#
+#   bash tests/wayland/run_scaled.sh /path/to/tst_hidpi SCALE
+#
+# Ends with the test's own status.
+set -u
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../harness/harness.sh
+source "$here/../harness/harness.sh"
+scale=${2:-}
+[[ $scale =~ ^[0-9]+(\.[0-9]+)?$ ]] || xsession_give_up "the scale is given as a number (got '$scale')"
+xsession_begin "sway-$scale" "${1:-}" sway
+
+xsession_unprivileged_user "$work/sway" || xsession_give_up "an unprivileged user for sway: $XSESSION_WHY"
+own=$work/sway
+printf 'output HEADLESS-1 resolution 1600x1200 position 0 0 scale %s\nxwayland disable\n' "$scale" >"$own/config"
+chmod a+r "$own/config"
+"${XSESSION_AS_USER[@]}" env -i PATH=/usr/bin:/bin HOME="$own/home" XDG_RUNTIME_DIR="$own/runtime" \
+    XDG_CONFIG_HOME="$own/home/.config" XDG_CACHE_HOME="$own/home/.cache" \
+    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1 \
+    sway -c "$own/config" >"$own/compositor.log" 2>&1 &
+compositor=$!
+xsession_track "$compositor"
+socket_up() {
+    socket=$(find "$own/runtime" -maxdepth 1 -name 'wayland-*' -type s 2>/dev/null | head -n 1)
+    [[ -n $socket ]]
+}
+xsession_wait_for 15 xsession_ready_or_gone "$compositor" socket_up || true
+socket_up || xsession_give_up "sway starts headless (log: $(tail -n 5 "$own/compositor.log" | tr '\n' '|'))"
+
+status=0
+env -u DISPLAY -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_FONT_DPI XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+    WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland DOTWRIGHT_COMPOSITOR_SCALE="$scale" \
+    timeout 120 "$program" || status=$?
+finished=1
+((status == 0)) || echo "sway's log: $own/compositor.log"
+exit "$status"
