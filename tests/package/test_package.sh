@@ -172,6 +172,13 @@ if [ -n "$mark" ]; then
     ((marks > 100)) || die "the program has $marks control-flow marks ($mark): built without control-flow protection"
     say "control-flow protection: $marks $mark marks in the program"
 fi
+# Each catalogue of translations was compiled once in the build, however
+# parallel: two compiles of one could let rcc embed it while the other
+# rewrote it.
+for language in de fr; do
+    compiles=$(grep -c "Generating dotwright_$language.qm" "$log" || true)
+    [ "$compiles" = 1 ] || die "the build compiled dotwright_$language.qm $compiles times"
+done
 # And every compile and link in the build's log was given the release's flags.
 blhc --bindnow "$log" >"$work/blhc.log" 2>&1 ||
     { cat "$work/blhc.log"; die "blhc finds compiles or links without the build flags"; }
