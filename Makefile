@@ -81,9 +81,10 @@ test: test-deps build
 # its records), which are then given back to the user, so that `make clean` can
 # remove them.
 test-package: test-deps build package
-	cd $(BUILD) && status=0; \
-	$(SUDO) env DOTWRIGHT_INSTALL_PACKAGE=yes DOTWRIGHT_PACKAGE_DIR=$(abspath $(PACKAGE_DIR)) ctest --output-on-failure -R '^package$$' || status=$$?; \
-	$(if $(SUDO),$(SUDO) chown -R $$(id -u):$$(id -g) . || status=1;) exit $$status
+	status=0; \
+	(cd $(BUILD) && $(SUDO) env DOTWRIGHT_INSTALL_PACKAGE=yes DOTWRIGHT_PACKAGE_DIR=$(abspath $(PACKAGE_DIR)) \
+		ctest --output-on-failure -R '^package$$') || status=$$?; \
+	$(if $(SUDO),$(SUDO) chown -R $$(id -u):$$(id -g) $(BUILD) || status=1;) exit $$status
 
 clean:
 	rm -rf $(BUILD)
@@ -188,10 +189,10 @@ bench: bench-build
 # Installation and packaging.
 # `make install PREFIX=/usr/local` (DESTDIR too); sudo only for a prefix the user cannot write.
 # `make package` builds the Debian package with dpkg-buildpackage, as a
-# distribution would (debian/), from a copy of the files that git tracks, as they
-# are in this folder (and new ones it does not ignore), in $(PACKAGE_DIR)/dotwright: the .deb, its -dbgsym, the
-# .changes and .buildinfo files and the build's log dotwright.log land in
-# $(PACKAGE_DIR).
+# distribution would (debian/), from a copy of the files that git tracks as they
+# are in this folder (and of new ones that it does not ignore), made in
+# $(PACKAGE_DIR)/dotwright: the .deb, its -dbgsym, the .changes and .buildinfo
+# files and the build's log dotwright.log land in $(PACKAGE_DIR).
 PREFIX ?= /usr/local
 PACKAGE_DIR ?= $(BUILD)/package
 .PHONY: install
