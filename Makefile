@@ -4,53 +4,73 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-# Debian packages that building and running need: the compiler, Qt with its
-# private headers (the build includes the tests, and the input-burst test queues
-# its input through Qt's window-system interface), its X11 and
-# Wayland platforms, fontconfig, and the tools that compile the translations.
-# Qt's own catalogue (qt6-translations-l10n) gives the fields' context menu in
-# the user's language.
-BUILD_PACKAGES = cmake g++ make qt6-base-dev qt6-base-private-dev qt6-qpa-plugins qt6-wayland \
-                 libfontconfig-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-# What `make package` needs besides: dpkg-shlibdeps works out the library dependencies.
-PACKAGE_PACKAGES = dpkg-dev file
+# Debian packages that building and running the program need: the compiler, Qt
+# with its X11 and Wayland platforms, fontconfig, and the tools that compile the
+# translations. Qt's own catalogue (qt6-translations-l10n) gives the fields'
+# context menu in the user's language.
+RUN_PACKAGES = cmake g++ make qt6-base-dev qt6-qpa-plugins qt6-wayland \
+               libfontconfig-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+# Building the tests needs Qt's private headers besides: the input-burst test
+# queues its input through Qt's window-system interface.
+BUILD_PACKAGES = $(RUN_PACKAGES) qt6-base-private-dev
+# What `make package` needs besides (debian/control's Build-Depends, which
+# dpkg-checkbuilddeps checks against this list): debhelper, and what the tests that
+# the package build runs need (the validators and the fonts of the field-font tests).
+PACKAGE_PACKAGES = $(BUILD_PACKAGES) build-essential dpkg-dev debhelper \
+                   appstream desktop-file-utils fonts-dejavu-core fonts-liberation2 fonts-freefont-ttf
 # What the tests need besides: X servers, window managers and compositors to run the
 # real program under (KWin, mutter and Xwayland, with python3-xlib, python3-gi and
-# gdbus to drive them and stand-in window managers), tools that drive it and read
-# its pixels, the validators of the installed files and the package, the
-# accessibility registry, and the fonts that the tests of languages and field fonts use.
+# gdbus to drive them and stand-in window managers; i3, sway and, from Debian 13
+# on, labwc, with grim and wtype), tools that drive it and read
+# its pixels, the checks of the package (lintian, hardening-check from devscripts,
+# blhc), the accessibility registry, and the fonts that the tests of languages and
+# field fonts use.
 TEST_PACKAGES = $(PACKAGE_PACKAGES) \
                 xvfb openbox icewm fluxbox xdotool xclip x11-utils x11-xkb-utils imagemagick \
-                desktop-file-utils appstream lintian \
+                lintian devscripts blhc \
                 weston kwin-wayland mutter xwayland python3-xlib python3-gi libglib2.0-bin dbus-daemon \
                 at-spi2-core dbus-x11 python3-pyatspi gir1.2-atspi-2.0 \
-                fonts-dejavu-core fonts-liberation2 fonts-freefont-ttf \
                 i3-wm sway grim wtype $(shell grep -qs '^VERSION_ID="12"' /etc/os-release || echo labwc)
 # `make deps` installs all of them; each target below asks for what it needs.
-PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
+PACKAGES = $(TEST_PACKAGES)
 SUDO = $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps build-deps test-deps build run test test-package clean
+.PHONY: deps run-deps build-deps package-deps test-deps program build run test test-package package clean
 
+# sudo starts apt-get with an environment of its own, so DEBIAN_FRONTEND is
+# handed over inside the command (env), where sudo keeps it.
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 		echo "Installing:" $$missing; \
-		$(SUDO) apt-get update -qq && \
-		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
+
+run-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(RUN_PACKAGES)"
 
 build-deps:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(BUILD_PACKAGES)"
 
-test-deps:
-	@$(MAKE) --no-print-directory deps PACKAGES="$(BUILD_PACKAGES) $(TEST_PACKAGES)"
+package-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGE_PACKAGES)"
 
+test-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(TEST_PACKAGES)"
+
+# The program alone. A new build folder is set up without the tests (they need
+# Qt's private headers); one that `make build` or `make test` set up keeps them.
+program: run-deps
+	cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target dotwright
+
+# The program and every test.
 build: build-deps
 	cmake -S . -B $(BUILD) -DBUILD_TESTING=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: program
 	./$(BUILD)/dotwright
 
 # Every test but the package's, which installs the package system-wide and
@@ -59,8 +79,14 @@ run: build
 test: test-deps build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-test-package: test-deps build
-	cd $(BUILD) && $(SUDO) env DOTWRIGHT_INSTALL_PACKAGE=yes ctest --output-on-failure -R '^package$$'
+# As root through sudo, the test writes its files into the build folder (and CTest
+# its records), which are then given back to the user, so that `make clean` can
+# remove them.
+test-package: test-deps build package
+	status=0; \
+	(cd $(BUILD) && $(SUDO) env DOTWRIGHT_INSTALL_PACKAGE=yes DOTWRIGHT_PACKAGE_DIR=$(abspath $(PACKAGE_DIR)) \
+		ctest --output-on-failure -R '^package$$') || status=$$?; \
+	$(if $(SUDO),$(SUDO) chown -R $$(id -u):$$(id -g) $(BUILD) || status=1;) exit $$status
 
 clean:
 	rm -rf $(BUILD)
@@ -164,17 +190,30 @@ bench: bench-build
 
 # Installation and packaging.
 # `make install PREFIX=/usr/local` (DESTDIR too); sudo only for a prefix the user cannot write.
-# `make package` builds $(BUILD)/dotwright_<version>_<arch>.deb.
+# `make package` builds the Debian package with dpkg-buildpackage, as a
+# distribution would (debian/), from a copy of the files that git tracks as they
+# are in this folder (and of new ones that it does not ignore), made in
+# $(PACKAGE_DIR)/dotwright: the .deb, its -dbgsym, the .changes and .buildinfo
+# files and the build's log dotwright.log land in $(PACKAGE_DIR).
 PREFIX ?= /usr/local
-.PHONY: install package
+PACKAGE_DIR ?= $(BUILD)/package
+.PHONY: install
 
-install: build
+install: program
 	@if mkdir -p "$(DESTDIR)$(PREFIX)" 2>/dev/null && [ -w "$(DESTDIR)$(PREFIX)" ]; then \
 		cmake --install $(BUILD) --prefix "$(PREFIX)"; \
 	else \
 		$(SUDO) env DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"; \
 	fi
 
-package: build
-	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGE_PACKAGES)"
-	cmake --build $(BUILD) --target package
+package: package-deps
+	rm -rf $(PACKAGE_DIR) && mkdir -p $(PACKAGE_DIR)/dotwright
+	if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then \
+		git ls-files -z --cached --others --exclude-standard | xargs -0 sh -c 'for f; do [ -e "$$f" ] && printf "%s\0" "$$f"; done' files | \
+			tar --null -T - -cf - | tar -xf - -C $(PACKAGE_DIR)/dotwright; \
+	else \
+		tar --exclude=./$(BUILD) --exclude='./build*' -cf - . | tar -xf - -C $(PACKAGE_DIR)/dotwright; \
+	fi
+	cd $(PACKAGE_DIR)/dotwright && dpkg-checkbuilddeps
+	cd $(PACKAGE_DIR)/dotwright && { dpkg-buildpackage -us -uc -b -j$(JOBS) 2>&1; echo $$? >../status; } | tee ../dotwright.log
+	@exit $$(cat $(PACKAGE_DIR)/status)

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Where `cmake --install` puts the program, its menu entry, its icons, its
-# software-centre metadata, its manual page and the documents a Debian package
-# carries (copyright, changelog, lintian overrides), in the standard places
-# under the prefix.
+# software-centre metadata and its manual page, in the standard places under the
+# prefix: the same on every system. What only a Debian package carries (its
+# copyright file, changelog and lintian overrides) is in debian/, installed by
+# debhelper.
 include(GNUInstallDirs)
 
 set(DOTWRIGHT_APP_ID org.dotwright.Dotwright)
@@ -22,23 +23,12 @@ foreach(size IN LISTS DOTWRIGHT_ICON_SIZES)
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
-# The manual page and the changelog are installed compressed, as Debian's policy
-# asks; gzip -n leaves out the name and time, so that every build compresses
-# them to the same bytes.
-set(dotwright_package ${dotwright_data}/package)
-set(dotwright_gzipped)
-foreach(file IN ITEMS dotwright.1 package/changelog)
-    get_filename_component(name ${file} NAME)
-    set(gzipped ${CMAKE_CURRENT_BINARY_DIR}/gzipped/${name}.gz)
-    add_custom_command(OUTPUT ${gzipped}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/gzipped
-        COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" gzip ${dotwright_data}/${file} ${gzipped}
-        DEPENDS ${dotwright_data}/${file} VERBATIM)
-    list(APPEND dotwright_gzipped ${gzipped})
-endforeach()
-add_custom_target(gzipped_documents ALL DEPENDS ${dotwright_gzipped})
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/gzipped/dotwright.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${dotwright_package}/copyright ${CMAKE_CURRENT_BINARY_DIR}/gzipped/changelog.gz
-    DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${dotwright_package}/lintian-overrides
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME dotwright)
+# The manual page is installed compressed, as most systems keep them; gzip -n
+# leaves out the name and time, so that every build compresses it to the same
+# bytes.
+set(dotwright_manual ${CMAKE_CURRENT_BINARY_DIR}/dotwright.1.gz)
+add_custom_command(OUTPUT ${dotwright_manual}
+    COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" gzip ${dotwright_data}/dotwright.1 ${dotwright_manual}
+    DEPENDS ${dotwright_data}/dotwright.1 VERBATIM)
+add_custom_target(manual ALL DEPENDS ${dotwright_manual})
+install(FILES ${dotwright_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the build into a scratch root as a package would (prefix /usr) and
-# checks that exactly the expected files land there, each in its right shape.
+# checks that exactly the expected files land there, each in its right shape:
+# the same on every system, with none of what only the Debian package carries
+# (its copyright file, changelog and lintian overrides come from debian/).
 #
 # usage: install_tree.sh BUILD_DIR ROOT APP_ID VERSION "ICON_SIZES"
 set -euo pipefail
@@ -23,9 +25,6 @@ expected=(
     "usr/share/metainfo/$id.metainfo.xml"
     "usr/share/icons/hicolor/scalable/apps/$id.svg"
     "usr/share/man/man1/dotwright.1.gz"
-    "usr/share/doc/dotwright/copyright"
-    "usr/share/doc/dotwright/changelog.gz"
-    "usr/share/lintian/overrides/dotwright"
 )
 for size in $sizes; do
     expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -57,35 +56,19 @@ if [ -f "$svg" ]; then
     grep -q '<svg[^>]*viewBox=' "$svg" || fail "$svg has no viewBox, so it does not scale"
 fi
 
-# The manual page and the changelog are gzip files that say no name or time
-# (gzip -n: the flags byte 3 and the time in bytes 4-7 are zero), so that every
-# build makes the same bytes; the manual page has its sections.
-for gzipped in "$share/man/man1/dotwright.1.gz" "$share/doc/dotwright/changelog.gz"; do
-    [ -f "$gzipped" ] || continue
-    header=$(od -An -tx1 -N8 "$gzipped" | tr -d ' \n')
-    [ "$header" = 1f8b080000000000 ] || fail "$gzipped is not gzipped without name and time (header $header)"
-done
+# The manual page is a gzip file that says no name or time (gzip -n: the flags
+# byte 3 and the time in bytes 4-7 are zero), so that every build makes the same
+# bytes, and it has its sections.
 manual=$share/man/man1/dotwright.1.gz
 if [ -f "$manual" ]; then
+    header=$(od -An -tx1 -N8 "$manual" | tr -d ' \n')
+    [ "$header" = 1f8b080000000000 ] || fail "$manual is not gzipped without name and time (header $header)"
     for section in NAME SYNOPSIS DESCRIPTION 'MOUSE AND KEYS' 'THE CODE OF A GLYPH' 'EXIT STATUS'; do
         zcat "$manual" | grep -qx "\.SH \"\?$section\"\?" || fail "$manual has no section $section"
     done
     zcat "$manual" | grep -q "^\.TH DOTWRIGHT 1 [0-9-]* \"Dotwright $version\"" \
         || fail "$manual is not the page of Dotwright $version"
 fi
-# The changelog's newest entry is this version.
-changelog=$share/doc/dotwright/changelog.gz
-if [ -f "$changelog" ]; then
-    newest=$(zcat "$changelog" | head -n1)
-    [[ $newest == "dotwright ($version) "* ]] || fail "the changelog's newest entry is '$newest', the project is $version"
-fi
-copyright=$share/doc/dotwright/copyright
-if [ -f "$copyright" ]; then
-    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" \
-        || fail "$copyright is not in the machine-readable format"
-    grep -qx 'License: MIT' "$copyright" || fail "$copyright does not name the MIT licence"
-fi
-
 # The menu entry and the metadata name the same program, icon and version.
 desktop=$share/applications/$id.desktop
 if [ -f "$desktop" ]; then

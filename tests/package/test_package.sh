@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the Debian package, checks it with lintian, installs it on this machine,
-# starts the installed program under its own X server and window manager, closes
-# it through the window manager, then removes the package and checks that its
-# files are gone.
+# Checks the Debian package that `make package` built (dpkg-buildpackage, in
+# PACKAGE_DIR): its fields and files, lintian (pedantic, with the informational
+# tags), hardening-check on the program and blhc on the build's log. Then it
+# installs the package on this machine, starts the installed program under its
+# own X server and window manager, closes it through the window manager, removes
+# the package and checks that its files are gone.
 #
-# usage: test_package.sh BUILD_DIR APP_ID VERSION "ICON_SIZES"
+# usage: test_package.sh BUILD_DIR PACKAGE_DIR APP_ID VERSION "ICON_SIZES"
 # Runs only when DOTWRIGHT_INSTALL_PACKAGE=yes (as `make test-package` sets it), since
 # it changes the machine's installed packages, and needs root, since it installs
-# into /usr; exits 77 (skipped) otherwise.
+# into /usr; exits 77 (skipped) otherwise. DOTWRIGHT_PACKAGE_DIR, when set, names
+# another PACKAGE_DIR.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../harness/harness.sh
 source "$here/../harness/harness.sh"
 
-build=$(cd "$1" && pwd) id=$2 version=$3 sizes=$4
+build=$(cd "$1" && pwd) packages=${DOTWRIGHT_PACKAGE_DIR:-$2} id=$3 version=$4 sizes=$5
 skipped=77
 work=$build/tests/package-test
 
@@ -72,12 +75,15 @@ trap 'exit 130' INT TERM
 rm -rf "$work"
 mkdir -p "$work"
 
-# 1. Build the package, beside the build's own so that `make package` is untouched.
-say "building the package"
-(cd "$build" && cpack -G DEB --config CPackConfig.cmake -B "$work") >"$work/cpack.log" 2>&1 \
-    || { cat "$work/cpack.log"; die "cpack failed"; }
-deb=$work/dotwright_${version}_$(dpkg --print-architecture).deb
-[ -f "$deb" ] || die "no $deb after cpack"
+# 1. The package that make package built.
+arch=$(dpkg --print-architecture)
+deb=$packages/dotwright_${version}_$arch.deb
+dbgsym=$packages/dotwright-dbgsym_${version}_$arch.deb
+changes=$packages/dotwright_${version}_$arch.changes
+log=$packages/dotwright.log
+for file in "$deb" "$dbgsym" "$changes" "$log"; do
+    [ -f "$file" ] || die "no $file: make package builds it"
+done
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = dotwright ] || die "package name is '$(field Package)'"
@@ -93,16 +99,90 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Recommends)" = "qt6-wayland, qt6-translations-l10n" ] ||
     die "Recommends is '$(field Recommends)', not 'qt6-wayland, qt6-translations-l10n'"
 
-# Debian's checks of a package: no error and no warning (lines E: and W:).
+# What it carries besides the installed tree: the changelog, whose newest entry
+# is this version, and the copyright file, machine-readable, with the program's
+# licence and the metadata's own.
+unpacked=$work/unpacked
+dpkg-deb -x "$deb" "$unpacked"
+newest=$(zcat "$unpacked/usr/share/doc/dotwright/changelog.gz" | head -n1)
+[[ $newest == "dotwright ($version) "* ]] || die "the changelog's newest entry is '$newest', the package is $version"
+copyright=$unpacked/usr/share/doc/dotwright/copyright
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" ||
+    die "the copyright file is not in the machine-readable format"
+grep -qx 'License: MIT' "$copyright" || die "the copyright file does not name the MIT licence"
+grep -A2 -x "Files: data/$id.metainfo.xml" "$copyright" | grep -qx 'License: CC0-1.0' ||
+    die "the copyright file does not give the metadata's licence, CC0-1.0"
+grep -qx 'License: CC0-1.0' "$copyright" || die "the copyright file has no text of CC0-1.0"
+# The debug symbols are in the -dbgsym package, found by the program's build ID.
+build_id=$(readelf -n "$unpacked/usr/bin/dotwright" | awk '/Build ID/ { print $3 }')
+[ -n "$build_id" ] || die "the program has no build ID"
+dpkg-deb -c "$dbgsym" >"$work/dbgsym.list"
+grep -q "usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug" "$work/dbgsym.list" ||
+    die "the -dbgsym package has no debug file for the build ID $build_id"
+
+# Debian's checks of a package: lintian on the .changes (the package, its
+# -dbgsym and the build's record), pedantic and with the informational tags
+# shown, each printed. None may be shown but one: the Maintainer field without a
+# mail address, since the developers publish none (README, debian/control). In
+# the package, its overrides say so (debian/dotwright.lintian-overrides); the
+# -dbgsym package and the .changes file, which carry the same field, have no
+# place for overrides, so that tag alone is taken as known there.
 command -v lintian >/dev/null || die "lintian is needed"
 lintian_status=0
-lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
-if grep -qE '^[EW]: ' "$work/lintian.log" || [ "$lintian_status" -ne 0 ]; then
-    cat "$work/lintian.log"
-    die "lintian finds errors or warnings in the package (status $lintian_status)"
+lintian --pedantic --display-info "$changes" >"$work/lintian.log" 2>&1 || lintian_status=$?
+sed 's/^/package: lintian: /' "$work/lintian.log"
+known='^E: dotwright(-dbgsym| changes): malformed-contact (Maintainer|Changed-By) Dotwright'
+if grep -E '^[A-Z]: ' "$work/lintian.log" | grep -vqE "$known"; then
+    die "lintian shows tags besides the Maintainer field's missing address (status $lintian_status)"
 fi
-grep -E '^[A-Z]: ' "$work/lintian.log" | sed 's/^/package: lintian: /' || true
-say "lintian: no errors or warnings"
+grep -qE '^[EWIPX]: ' "$work/lintian.log" || [ "$lintian_status" -eq 0 ] ||
+    die "lintian failed (status $lintian_status)"
+say "lintian: nothing but the Maintainer field's missing address in the -dbgsym package and the .changes"
+
+# Every protection that the release's compiler and linker give the program:
+# hardening-check prints a line for each. Two lines cannot say yes on Debian,
+# and are left out where the tool has them: on amd64, the ELF note of
+# control-flow protection (CET) is set only when every linked object has it,
+# and Debian's C library startup files (Scrt1.o, crti.o, crtn.o) have not, so
+# that no program built on Debian 12 or 13 has the note; the compiler's half
+# is checked instead, the endbr64 marks it puts at every branch target. On
+# arm64 the same goes for branch protection (BTI and PAC), checked by its
+# bti/paciasp marks. Each release checks the other architecture's line too,
+# and that one never applies. "Stack clash protection: unknown" means that no
+# function has a frame large enough to need the probes, so it passes.
+program=$unpacked/usr/bin/dotwright
+skips=()
+hardening_help=$(hardening-check --help 2>&1 || true)
+[[ $hardening_help == *--nocfprotection* ]] && skips+=(--nocfprotection)
+[[ $hardening_help == *--nobranchprotection* ]] && skips+=(--nobranchprotection)
+hardening-check "${skips[@]}" "$program" >"$work/hardening.log" 2>&1 ||
+    { cat "$work/hardening.log"; die "hardening-check finds a protection missing"; }
+sed 's/^/package: hardening-check: /' "$work/hardening.log"
+for line in 'Position Independent Executable' 'Stack protected' 'Fortify Source functions' \
+    'Read-only relocations' 'Immediate binding'; do
+    grep -qE "^ $line: yes" "$work/hardening.log" || die "hardening-check does not say yes to '$line'"
+done
+case $arch in
+amd64) mark='endbr64' ;;
+arm64) mark='(bti|paciasp)' ;;
+*) mark='' ;;
+esac
+if [ -n "$mark" ]; then
+    marks=$(objdump -d --no-show-raw-insn "$program" | grep -cE "^\s+[0-9a-f]+:\s+$mark\b" || true)
+    ((marks > 100)) || die "the program has $marks control-flow marks ($mark): built without control-flow protection"
+    say "control-flow protection: $marks $mark marks in the program"
+fi
+# Each catalogue of translations was compiled once in the build, however
+# parallel: two compiles of one could let rcc embed it while the other
+# rewrote it.
+for language in de fr; do
+    compiles=$(grep -c "Generating dotwright_$language.qm" "$log" || true)
+    [ "$compiles" = 1 ] || die "the build compiled dotwright_$language.qm $compiles times"
+done
+# And every compile and link in the build's log was given the release's flags.
+blhc --bindnow "$log" >"$work/blhc.log" 2>&1 ||
+    { cat "$work/blhc.log"; die "blhc finds compiles or links without the build flags"; }
+say "blhc: every compile and link has the build flags"
 
 # 2. Install it as a user would, and look where its files went.
 say "installing $deb"
