@@ -26,21 +26,35 @@ namespace {
 
 // The states in which a window takes the size its window manager or compositor gives.
 constexpr Qt::WindowStates MaximisedOrFullScreen = Qt::WindowMaximized | Qt::WindowFullScreen;
-// How many resizes against its size hints in a row the window undoes.
+// How many resizes against its size hints the window undoes in one run.
 constexpr int ResizesUndoneAtMost = 3;
-// How long a window manager has to give the window its size back after a
-// resize, or after the window has asked to leave a large state (the manager
-// may resize the window before it sets the state), before the window asks.
+// How long a window manager has to give the window its own size back by
+// itself, after a resize, and after the window has asked to be normal again
+// (the manager may resize the window before it sets the state), before the
+// window asks for it.
 constexpr int ResizeUndoneAfterMs = 200;
-constexpr int LargeStateLeftWithinMs = 500;
+constexpr int NormalAgainWithinMs = 500;
 
+// The window keeps its own size, fixed by its size hints, and is never
+// maximised or full screen: what a window manager or compositor does otherwise,
+// it undoes. On X11 the manager decides the frame: as soon as Qt reports either
+// state, the window asks to be normal and gives the manager a while to give back
+// its size and place by itself. On Wayland the compositor decides: the window
+// follows the state it is given, its size hints released while maximised, and
+// asks to be normal once the compositor has seen a frame in the state. In the
+// normal state, any other size is undone after the manager's while: the window
+// is painted at the size it was given, then asks for its own size at its last
+// normal place, at most ResizesUndoneAtMost times in a run, a run ending when
+// the window system reports the window at its own size. Its situation says what
+// else it waits for; every event that bears on its size, state or place goes to
+// Follow(), which holds all the transitions.
 class WindowWidget : public QWidget {
 public:
     explicit WindowWidget(int number)
     {
         setObjectName(WidgetName(number));
-        undoTimer.setSingleShot(true);
-        QObject::connect(&undoTimer, &QTimer::timeout, this, [this] { UndoResize(); });
+        waitForManager.setSingleShot(true);
+        QObject::connect(&waitForManager, &QTimer::timeout, this, [this] { Follow(Heard::WaitOver); });
     }
 
     void SetFixedSize(QSize size)
@@ -49,38 +63,13 @@ public:
         setFixedSize(size);
     }
 
-    // The window is never maximised or full screen. Qt's own title bar on Wayland
-    // shows a maximise button all the same, whatever the window's flags, and asks
-    // the compositor for the state at once; and a compositor may ask for either
-    // state by itself. Elsewhere the window manager decides the frame, and the
-    // window just asks to be normal again.
-    //
-    // On Wayland a maximised surface must have exactly the size the compositor
-    // gives, while Qt holds a window of fixed size to that size: the compositor
-    // would end the program over the mismatch. So once maximised, the window may
-    // take any size until it is back at its own. A full-screen surface may be
-    // smaller than the screen, and there the window keeps its size and its size
-    // hints. Either way it asks to be normal again once the compositor has seen a
-    // frame in the large state. The compositor applies a state that the window
-    // has acknowledged only with the window's next frame, and Qt sends none when
-    // nothing needs painting, as when the size stays: so every change of state
-    // is followed by a frame.
-    void KeepOutOfLargeStates()
+    // From the window's show on: the window system's word on its state and, on
+    // its handle, its size and place.
+    void FollowWindowSystem()
     {
-        QObject::connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
-            if (!onWayland)
-                return;
-            if (state == Qt::WindowMaximized)
-                ReleaseSize();
-            leaveAfterFrame = state == Qt::WindowMaximized || state == Qt::WindowFullScreen;
-            // Maximised, the window is painted at the compositor's size anyway;
-            // back from maximised, it gets its own size with the compositor's
-            // next word, and a frame then. A frame asked for besides would come
-            // after the request to leave, as one more large frame.
-            if (state == Qt::WindowFullScreen || !sizeReleased)
-                update();
-        });
-        windowHandle()->installEventFilter(this); // for the window system's resizes
+        QObject::connect(windowHandle(), &QWindow::windowStateChanged, this,
+            [this](Qt::WindowState) { Follow(Heard::StateOfWindow); });
+        windowHandle()->installEventFilter(this);
     }
 
     // Places the whole outer frame centred on the primary screen. A window
@@ -100,25 +89,14 @@ public:
     }
 
 protected:
-    // Only the window system's word that the window has its own size again ends a
-    // run of undone resizes: what the window system reports reaches the window's
-    // handle, as spontaneous events.
-    //
-    // The place the window had last, normal and at its own size, is where it goes
-    // back to: a window manager may carry out the position of a request to be
-    // normal again as it does its size, and the position Qt holds on the way back
-    // from a large state is the large state's.
+    // Only the window system's word that the window has its own size again ends
+    // a run: what the window system reports reaches the window's handle, as
+    // spontaneous events.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && event->spontaneous()
-            && windowHandle()->size() == fixedSize) {
-            if (event->type() == QEvent::Resize) {
-                resizesUndone = 0;
-                fullScreenAskedAgain = false;
-            }
-            if (!(windowHandle()->windowStates() & MaximisedOrFullScreen))
-                normalPlace = windowHandle()->position();
-        }
+            && windowHandle()->size() == fixedSize)
+            Follow(event->type() == QEvent::Resize ? Heard::OwnSize : Heard::PlaceAtOwnSize);
         return QWidget::eventFilter(watched, event);
     }
 
@@ -128,79 +106,26 @@ protected:
         QueueEvent({ EventType::Close, 0 });
     }
 
-    // Asked to be normal again, a window manager gives the window back the size
-    // and place it had by itself; a request for the size meanwhile would go out
-    // with a place of the large state's or, under some managers (fluxbox), land
-    // a border's width off. So the window gives the manager a while longer
-    // before it asks for its size (see resizeEvent).
     void changeEvent(QEvent* event) override
     {
         QWidget::changeEvent(event);
-        if (event->type() != QEvent::WindowStateChange || !(windowState() & MaximisedOrFullScreen)
-            || onWayland)
-            return;
-        setWindowState(windowState() & ~MaximisedOrFullScreen);
-        undoTimer.start(LargeStateLeftWithinMs);
+        if (event->type() == QEvent::WindowStateChange)
+            Follow(Heard::StateOfWidget);
     }
 
-    // Some window managers carry out what the window's size hints forbid, such as
-    // a resize that another program asks for, or a tiling manager's tile. The
-    // window asks for its own size again, at the place it had, a few times at
-    // most, so that a window manager that insists has its way in the end. The
-    // request goes to the window system alone, and only once the window has been
-    // painted at the size it was given: where the manager keeps that size, as a
-    // tiling manager does, the widget then covers the whole window, its
-    // background beyond the layout. (Qt takes a size asked for as the window's
-    // until the manager answers, and shows no more of a frame than that size;
-    // a manager that refuses answers with the size the window had, which Qt
-    // takes as no change and paints nothing for.)
-    //
-    // Back from maximised on Wayland, the window takes its own size and its lock
-    // again with the first resize in the normal state, whatever size that brings:
-    // mostly its own, but mutter gives another when it has lost the size from
-    // before, and a normal window may choose its size.
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
-        if (windowState() & MaximisedOrFullScreen)
-            return;
-        if (sizeReleased) {
-            sizeReleased = false;
-            setFixedSize(fixedSize);
-        } else if (!onWayland && !fullScreenAskedAgain && CoversScreen()) {
-            // Full screen that Qt was not told of: Qt reads a window manager's
-            // state only when the manager rewrites it, not when it deletes it,
-            // as fluxbox does on the way out of full screen; the next full
-            // screen then looks unchanged to Qt, and the window would stay so.
-            // Asked for once more here, the state comes back through Qt, and
-            // with it the request to leave it.
-            fullScreenAskedAgain = true;
-            setWindowState(windowState() | Qt::WindowFullScreen);
-        } else if (size() != fixedSize && !undoTimer.isActive()) {
-            undoTimer.start(ResizeUndoneAfterMs);
-        }
+        Follow(Heard::Resize);
     }
 
     // The window is painted first in every frame, its widgets after it: its first
     // paint is the first frame, which the fields' fitting waits for.
-    //
-    // The compositor takes the large state as granted only once a frame in that
-    // state has been shown, at the large size when maximised; a request to be
-    // normal before then it would take as already met. So that request goes out
-    // after the first such frame.
     void paintEvent(QPaintEvent* event) override
     {
         QWidget::paintEvent(event);
         FramePainted = true;
-        if (undoAfterFrame) {
-            undoAfterFrame = false;
-            QMetaObject::invokeMethod(this, [this] { AskForOwnSize(); }, Qt::QueuedConnection);
-        }
-        if (leaveAfterFrame && (windowHandle()->windowStates() & MaximisedOrFullScreen)
-            && (!sizeReleased || size() != fixedSize))
-            QMetaObject::invokeMethod(
-                this, [this] { setWindowState(windowState() & ~MaximisedOrFullScreen); },
-                Qt::QueuedConnection);
+        Follow(Heard::Frame);
     }
 
     void mousePressEvent(QMouseEvent* event) override
@@ -212,27 +137,172 @@ protected:
     void moveEvent(QMoveEvent* event) override
     {
         QWidget::moveEvent(event);
-        if (!placedWithFrame && frameGeometry().size() != size())
-            PlaceCentred();
+        Follow(Heard::Move);
     }
 
 private:
+    // What the window waits for, beside the undo of a resize.
+    enum class Situation {
+        Normal, // its size held by its size hints
+        FullScreenAskedAgain, // X11: has asked for the full screen it covers, once in the run
+        // Wayland, full screen: held at its own size; asks to be normal after a frame
+        LeavingHeld,
+        // Wayland, maximised: its size released; asks to be normal after a frame at another size
+        LeavingReleased,
+        Released, // Wayland, back from maximised: its size released until the first resize
+    };
+
+    enum class Heard {
+        StateOfWindow, // the window system's state for the window has changed
+        StateOfWidget, // and then Qt's for the widget
+        Resize, // the widget has a new size
+        OwnSize, // the window system reports the window at its own size
+        PlaceAtOwnSize, // the window system reports the window's place, at its own size
+        Frame, // the window has been painted
+        WaitOver, // the manager's while, after a resize or a request to be normal, is over
+        Move, // the widget has moved
+    };
+
+    void Follow(Heard what)
+    {
+        const bool released = SizeReleased();
+        switch (what) {
+        case Heard::StateOfWindow: {
+            // Qt's own title bar on Wayland shows a maximise button all the same,
+            // whatever the window's flags, and asks the compositor for the state at
+            // once; and a compositor may ask for either state by itself. A
+            // maximised surface must have exactly the size the compositor gives,
+            // while Qt holds a window of fixed size to that size: the compositor
+            // would end the program over the mismatch. A full-screen surface may
+            // be smaller than the screen, and there the window keeps its size and
+            // its size hints.
+            if (!onWayland)
+                return;
+            const Qt::WindowState state = windowHandle()->windowState();
+            if (state == Qt::WindowMaximized) {
+                situation = Situation::LeavingReleased;
+                ReleaseSize();
+            } else if (state == Qt::WindowFullScreen) {
+                situation = released ? Situation::LeavingReleased : Situation::LeavingHeld;
+            } else {
+                situation = released ? Situation::Released : Situation::Normal;
+            }
+            // The compositor applies a state that the window has acknowledged
+            // only with the window's next frame, and takes it as granted only
+            // once that frame has been shown, at the compositor's size when
+            // maximised: a request to be normal before then it would take as
+            // already met. So the request waits for such a frame (Heard::Frame),
+            // and a change of state is followed by a frame, which Qt sends none
+            // of when nothing needs painting, as when the size stays. Maximised,
+            // the window is painted at the compositor's size anyway; back from
+            // maximised, it gets its own size with the compositor's next word,
+            // and a frame then. A frame asked for besides would come after the
+            // request to be normal, as one more maximised frame.
+            if (state == Qt::WindowFullScreen || !SizeReleased())
+                update();
+            return;
+        }
+        case Heard::StateOfWidget:
+            // Asked to be normal again, a window manager gives the window back
+            // the size and place it had by itself; a request for the size
+            // meanwhile would go out with a place of the maximised or full-screen
+            // window's or, under some managers (fluxbox), land a border's width
+            // off. So the manager has a while longer than after a resize.
+            if (onWayland || !(windowState() & MaximisedOrFullScreen))
+                return;
+            AskToBeNormal();
+            waitForManager.start(NormalAgainWithinMs);
+            return;
+        case Heard::Resize:
+            if (windowState() & MaximisedOrFullScreen)
+                return;
+            if (released) {
+                // Back from maximised on Wayland, the window takes its own size
+                // and its lock again with the first resize in the normal state,
+                // whatever size that brings: mostly its own, but mutter gives
+                // another when it has lost the size from before, and a normal
+                // window may choose its size.
+                situation
+                    = situation == Situation::LeavingReleased ? Situation::LeavingHeld : Situation::Normal;
+                setFixedSize(fixedSize);
+            } else if (!onWayland && situation != Situation::FullScreenAskedAgain && CoversScreen()) {
+                // Full screen that Qt was not told of: Qt reads a window manager's
+                // state only when the manager rewrites it, not when it deletes it,
+                // as fluxbox does on the way out of full screen; the next full
+                // screen then looks unchanged to Qt, and the window would stay so.
+                // Asked for once more here, the state comes back through Qt, and
+                // with it the request to be normal. Once in a run, so that a
+                // manager whose tile is the whole screen is not asked again and
+                // again.
+                situation = Situation::FullScreenAskedAgain;
+                setWindowState(windowState() | Qt::WindowFullScreen);
+            } else if (size() != fixedSize && !waitForManager.isActive()) {
+                // A while already running, as the longer one after a request to
+                // be normal, runs on.
+                waitForManager.start(ResizeUndoneAfterMs);
+            }
+            return;
+        case Heard::WaitOver:
+            // Some window managers carry out what the window's size hints forbid,
+            // such as a resize that another program asks for, or a tiling
+            // manager's tile. The window asks for its own size again a few times
+            // at most, so that a window manager that insists has its way in the
+            // end; and only once it has been painted at the size it was given:
+            // where the manager keeps that size, as a tiling manager does, the
+            // widget then covers the whole window, its background beyond the
+            // layout.
+            if (size() == fixedSize || resizesUndone >= ResizesUndoneAtMost
+                || (windowState() & MaximisedOrFullScreen))
+                return;
+            ++resizesUndone;
+            askAfterFrame = true;
+            update();
+            return;
+        case Heard::Frame:
+            if (askAfterFrame) {
+                askAfterFrame = false;
+                QMetaObject::invokeMethod(this, [this] { AskForOwnSize(); }, Qt::QueuedConnection);
+            }
+            if ((windowHandle()->windowStates() & MaximisedOrFullScreen)
+                && (situation == Situation::LeavingHeld
+                    || (situation == Situation::LeavingReleased && size() != fixedSize)))
+                QMetaObject::invokeMethod(this, [this] { AskToBeNormal(); }, Qt::QueuedConnection);
+            return;
+        case Heard::OwnSize:
+            resizesUndone = 0;
+            if (situation == Situation::FullScreenAskedAgain)
+                situation = Situation::Normal;
+            [[fallthrough]];
+        case Heard::PlaceAtOwnSize:
+            // The place the window had last, normal and at its own size, is where
+            // it goes back to: a window manager may carry out the position of a
+            // request to be normal again as it does its size, and the position Qt
+            // holds on the way back from maximised or full screen is that state's.
+            if (!(windowHandle()->windowStates() & MaximisedOrFullScreen))
+                normalPlace = windowHandle()->position();
+            return;
+        case Heard::Move:
+            if (!placedWithFrame && frameGeometry().size() != size())
+                PlaceCentred();
+            return;
+        }
+    }
+
+    bool SizeReleased() const
+    {
+        return situation == Situation::LeavingReleased || situation == Situation::Released;
+    }
+
     bool CoversScreen() const
     {
         const QScreen* on = windowHandle()->screen();
         return on && size() != fixedSize && windowHandle()->geometry() == on->geometry();
     }
 
-    void UndoResize()
-    {
-        if (size() == fixedSize || resizesUndone >= ResizesUndoneAtMost
-            || (windowState() & MaximisedOrFullScreen))
-            return;
-        ++resizesUndone;
-        undoAfterFrame = true;
-        update();
-    }
-
+    // The request goes to the window system alone. Qt takes a size asked for as
+    // the window's until the manager answers, and shows no more of a frame than
+    // that size; a manager that refuses answers with the size the window had,
+    // which Qt takes as no change and paints nothing for.
     void AskForOwnSize()
     {
         if (size() == fixedSize || (windowState() & MaximisedOrFullScreen))
@@ -243,23 +313,22 @@ private:
             windowHandle()->resize(fixedSize);
     }
 
+    void AskToBeNormal() { setWindowState(windowState() & ~MaximisedOrFullScreen); }
+
     void ReleaseSize()
     {
-        sizeReleased = true;
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
 
-    bool placedWithFrame = false;
     QSize fixedSize;
     const bool onWayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-    bool sizeReleased = false; // maximised on Wayland, and the size is not yet back
-    bool leaveAfterFrame = false; // in a large state on Wayland: asks to leave it after a frame
-    int resizesUndone = 0; // since the window system last gave the window its own size
-    bool undoAfterFrame = false; // a resize to undo once the window has been painted at its size
-    QTimer undoTimer; // from a resize (or a request to leave a large state) to its undo
-    bool fullScreenAskedAgain = false; // on X11, since the window last had its own size
+    Situation situation = Situation::Normal;
+    int resizesUndone = 0; // in the run
+    QTimer waitForManager; // after a resize, or after a request to be normal, before the undo
+    bool askAfterFrame = false; // for its own size, once painted at the size it was given
     std::optional<QPoint> normalPlace; // the client area's, when last normal at its own size
+    bool placedWithFrame = false;
 };
 
 QPointer<WindowWidget> Window;
@@ -330,6 +399,6 @@ void ShowOpenedWindow()
         return;
     WindowShown = true;
     Window->show();
-    Window->KeepOutOfLargeStates();
+    Window->FollowWindowSystem();
     Window->activateWindow();
 }
