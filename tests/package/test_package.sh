@@ -174,9 +174,10 @@ if [ -n "$mark" ]; then
 fi
 # Each catalogue of translations was compiled once in the build, however
 # parallel: two compiles of one could let rcc embed it while the other
-# rewrote it.
+# rewrote it. The build's log holds each command (CMake's progress lines are
+# left out of it, see debian/rules).
 for language in de fr; do
-    compiles=$(grep -c "Generating dotwright_$language.qm" "$log" || true)
+    compiles=$(grep -cE "lrelease .* -qm [^ ]*/dotwright_$language\.qm" "$log" || true)
     [ "$compiles" = 1 ] || die "the build compiled dotwright_$language.qm $compiles times"
 done
 # And every compile and link in the build's log was given the release's flags.
