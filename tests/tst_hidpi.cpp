@@ -15,6 +15,8 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <source_location>
+#include <vector>
 
 namespace {
 
@@ -333,6 +335,20 @@ void ClickOnDevicePixel(QPointF device)
         {}, QTest::lastMouseTimestamp += 20);
 }
 
+// Runs the editor with the steps once its window has the factor set: a
+// compositor tells a new window its fractional scale only after it has seen
+// the window, and until then Qt draws it at the next whole factor.
+void RunScaled(std::vector<EditorStep> steps, std::source_location caller = std::source_location::current())
+{
+    steps.insert(steps.begin(), [] {
+        QWidget* window = EditorWidget(EditorWindowNumber);
+        QVERIFY(window);
+        QTRY_VERIFY2(std::abs(window->devicePixelRatioF() - FactorAsSet()) < 1e-4,
+            qPrintable(QStringLiteral("the window's factor is %1").arg(window->devicePixelRatioF())));
+    });
+    RunEditorWith(steps, {}, caller);
+}
+
 } // namespace
 
 class TestHiDpi : public QObject {
@@ -346,13 +362,10 @@ private slots:
 
     void windowKeepsItsLogicalSize()
     {
-        RunEditorWith({ [] {
+        RunScaled({ [] {
             QWidget* window = EditorWidget(EditorWindowNumber);
             QVERIFY(window);
-            // A compositor tells the window its fractional scale once it has
-            // seen it; until then Qt takes the next whole one.
-            QTRY_VERIFY2(std::abs(window->devicePixelRatioF() - FactorAsSet()) < 1e-4,
-                qPrintable(QString::number(window->devicePixelRatioF())));
+            QVERIFY(std::abs(window->devicePixelRatioF() - FactorAsSet()) < 1e-4);
             QCOMPARE(window->size(), WindowSize);
             QCOMPARE(window->minimumSize(), WindowSize);
             QCOMPARE(window->maximumSize(), WindowSize);
@@ -389,7 +402,7 @@ private slots:
         QFETCH(bool, invert);
         QFETCH(CellList, clicks);
         QFETCH(QString, set);
-        RunEditorWith({
+        RunScaled({
             [=] {
                 if (invert)
                     DoubleClickAt(CanvasOf(glyph), CellCentre({ 3, 3 }));
@@ -409,7 +422,7 @@ private slots:
         const qreal factor = ScaleFactor();
         const CellList clicks { { 0, 0 }, { 2, 3 }, { 5, 7 } };
         const QString set = CellsWith(clicks);
-        RunEditorWith({
+        RunScaled({
             [=] {
                 for (int glyph = 0; glyph < 8; ++glyph)
                     for (const QPoint cell : clicks)
@@ -439,7 +452,7 @@ private slots:
         const qreal factor = ScaleFactor();
         const qreal cell = CellPitch * factor;
         const bool whole = std::abs(cell - std::round(cell)) < 1e-9;
-        RunEditorWith({
+        RunScaled({
             [] {
                 for (int glyph = 0; glyph < 8; ++glyph) {
                     ClickAt(FieldOf(glyph), FieldCentre);
@@ -560,7 +573,7 @@ private slots:
                 });
             }
         }
-        RunEditorWith(steps);
+        RunScaled(steps);
     }
 
     // A press on cell (1, 1) of glyph 0 and its release, both between logical
@@ -585,7 +598,7 @@ private slots:
     void releaseBetweenPixels()
     {
         QFETCH(QPointF, release);
-        RunEditorWith({
+        RunScaled({
             [=] {
                 const QPointF press(30.5, 30.5);
                 PointerAt(QEvent::MouseMove, CanvasOf(0), press, Qt::NoButton);
