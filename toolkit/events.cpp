@@ -22,7 +22,7 @@ bool Waiting = false; // the program is in WaitForEvent, not handling an event
 
 // The program is handling an event, or has not begun to wait yet: user input that
 // comes now is held until it waits again.
-bool ProgramHandlingEvent()
+bool InputMustWait()
 {
     return !Waiting || !Queue.empty();
 }
@@ -44,7 +44,7 @@ void QueueEvent(Event event, int x, int y)
 void StartEvents()
 {
     Waiting = false;
-    StartHoldingInput(ProgramHandlingEvent);
+    StartHoldingInput(InputMustWait);
 }
 
 void EndEvents()

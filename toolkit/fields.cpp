@@ -55,7 +55,7 @@ bool CreateField(int number, int x, int y, int width, int height, std::u32string
         return false;
     QLineEdit* field = upperCase ? new UpperCaseField(window) : new QLineEdit(window);
     field->setObjectName(WidgetName(number));
-    field->installEventFilter(PressTracker());
+    NotePressesOf(field);
     QObject::connect(
         field, &QLineEdit::textEdited, field, [number] { QueueEvent({ EventType::TextChanged, number }); });
     field->setGeometry(x, y, width, height);

@@ -22,9 +22,9 @@ struct Colour {
 // the first one's end only counts, and the application lasts until the last end.
 // When no display can be used, or the display goes away under the open window,
 // the process ends with status 1 and one line on stderr saying which
-// (display_failure.cpp); so it does on a display or with a setting it cannot
+// (fatal_line.cpp); so it does on a display or with a setting it cannot
 // run on: fewer than 16 files left to open, a scale factor outside 1/16 to 64,
-// a screen Qt cannot draw on (unusable_display.cpp). Work that every Qt start waits for runs
+// a screen Qt cannot draw on (start_up_checks.cpp). Work that every Qt start waits for runs
 // beside the application's constructor (start_up_work.cpp).
 void StartToolkit(const char* programName, const char* applicationId);
 void EndToolkit(); // destroys the window and every widget, and at the last end the application

@@ -38,9 +38,9 @@ void FitWaitingFields();
 // Presses, for telling a double click on a canvas from one begun elsewhere (presses.cpp)
 void NotePress(const QObject* target, Qt::MouseButton button);
 bool LastPressWas(const QObject* target, Qt::MouseButton button);
-QObject* PressTracker(); // an event filter that notes the presses of the widget it watches
+void NotePressesOf(QObject* widget); // one that has handlers of its own notes its presses here
 
-// The fatal line (display_failure.cpp)
+// The fatal line (fatal_line.cpp)
 void SetProgramName(const char* programName); // the name the line begins with
 void InstallMessageFilter();
 void RemoveMessageFilter();
@@ -49,14 +49,14 @@ inline constexpr char CannotOpen[] = "cannot open the window"; // the line's fir
 void PrintFailure(const char* what, const QString& reason); // the line: program, what, reason
 
 // Displays and settings the program cannot run on, each ending it with the line
-// (unusable_display.cpp)
-void EndUnlessFilesLeftToStart(); // before anything else of the start
+// (start_up_checks.cpp)
+void EndUnlessDescriptorMarginFree(); // before anything else of the start
 void EndUnlessScaleUsable(); // once the application exists
 void EndAtFirstPaintUnlessDrawable(); // watches the application's first paint
 
 // Work begun beside the application's constructor (start_up_work.cpp)
-void BeginStartUpWork();
-void FinishStartUpWork();
+void BeginFontAndBusSetUp();
+void FinishFontAndBusSetUp();
 
 // Accessibility (accessibility.cpp): what assistive technology takes the window
 // and a canvas for (window.cpp, canvas.cpp)

@@ -313,7 +313,7 @@ bool OpenWindow(int number, int clientWidth, int clientHeight, std::string_view 
     Window->setFocusPolicy(Qt::NoFocus);
     Window->setFocus();
     Window->PlaceCentred();
-    FinishStartUpWork();
+    FinishFontAndBusSetUp();
     WindowShown = false;
     return true;
 }
