@@ -46,6 +46,7 @@ void EndToolkit()
     DestroyWindow();
     ForgetCanvases();
     ForgetFields();
+    ForgetFieldFonts();
     EndEvents();
     if (StartsNotEnded > 1) {
         --StartsNotEnded;

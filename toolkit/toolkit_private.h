@@ -30,10 +30,12 @@ void ForgetCanvases();
 QLineEdit* FindField(int number);
 void ForgetFields();
 
-// The window's first frame (window.cpp), which the fields' fitting waits for (fields.cpp)
-extern bool FramePainted;
-bool FieldsWaitToFit();
-void FitWaitingFields();
+// Fitting the fields' font (field_font.cpp): fields asked for before the window's
+// first frame wait for it, which then comes out sooner
+void FramePainted(); // the window has painted a frame (window.cpp)
+bool FieldsWaitToFit(); // some field waits for its font
+void FitWaitingFields(bool eventDue); // once the first frame is out, or before an event is handed out
+void ForgetFieldFonts(); // nothing waits, and the next window's first frame is still to come
 
 // Presses, for telling a double click on a canvas from one begun elsewhere (presses.cpp)
 void NotePress(const QObject* target, Qt::MouseButton button);

@@ -191,7 +191,7 @@ protected:
     void paintEvent(QPaintEvent* event) override
     {
         QWidget::paintEvent(event);
-        FramePainted = true;
+        FramePainted();
         if (undoAfterFrame) {
             undoAfterFrame = false;
             QMetaObject::invokeMethod(this, [this] { AskForOwnSize(); }, Qt::QueuedConnection);
@@ -267,8 +267,6 @@ bool WindowShown = false;
 
 } // namespace
 
-bool FramePainted = false;
-
 QWidget* OpenedWindow()
 {
     return Window.data();
@@ -296,7 +294,6 @@ bool OpenWindow(int number, int clientWidth, int clientHeight, std::string_view 
         return false;
     }
     Window = new WindowWidget(number);
-    FramePainted = false;
     Window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     Window->setWindowTitle(FromUtf8(title));
