@@ -58,7 +58,7 @@ void CreateWidgets()
     for (GlyphIndex glyph = 0; glyph < GlyphCount; ++glyph)
         CreateField(FieldOf(glyph), GlyphLeft(glyph), FieldTop(glyph), GlyphPixelWidth, FieldHeight,
             FieldStartText, true);
-    FitCodesInFields();
+    FitFieldFontToCodes();
     // Users count the glyphs from 1.
     for (GlyphIndex glyph = 0; glyph < GlyphCount; ++glyph) {
         const std::string number = std::to_string(glyph + 1);

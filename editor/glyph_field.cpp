@@ -27,7 +27,7 @@ void ToggleNotation(GlyphIndex glyph)
     SetFieldText(field, OtherNotation(FieldText(field)));
 }
 
-void FitCodesInFields()
+void FitFieldFontToCodes()
 {
     const std::vector<CodeText> widest = WidestCodes();
     for (GlyphIndex glyph = 0; glyph < GlyphCount; ++glyph)

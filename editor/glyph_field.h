@@ -10,4 +10,4 @@
 void EncodeGlyph(GlyphIndex glyph); // the field shows the glyph's hex form
 void DecodeGlyph(GlyphIndex glyph); // the glyph takes whatever the field holds
 void ToggleNotation(GlyphIndex glyph); // the field switches between hex and split form
-void FitCodesInFields(); // every code the program writes shows whole in every field
+void FitFieldFontToCodes(); // every code the program writes shows whole in every field

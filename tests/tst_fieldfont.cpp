@@ -14,6 +14,9 @@
 #include <QStyleOptionFrame>
 #include <QTest>
 
+#include <cstddef>
+#include <vector>
+
 namespace {
 
 // The widest codes of each form, for every digit, and the two of the README.
@@ -62,6 +65,25 @@ std::pair<qreal, qreal> ShownEdges(QLineEdit* field, const QString& text)
     const QRectF end = field->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
     return { start.center().x(), end.center().x() };
 }
+
+// The pixel sizes of the fields' fonts when the window is first painted.
+class FontsAtFirstPaint : public QObject {
+public:
+    FontsAtFirstPaint() { QApplication::instance()->installEventFilter(this); }
+    ~FontsAtFirstPaint() override { QApplication::instance()->removeEventFilter(this); }
+
+    std::vector<int> pixelSizes;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && pixelSizes.empty() && watched->isWidgetType()
+            && WidgetNumber(watched) == EditorWindowNumber)
+            for (int glyph = 0; glyph < 8; ++glyph)
+                pixelSizes.push_back(QFontInfo(Field(glyph)->font()).pixelSize());
+        return false;
+    }
+};
 
 } // namespace
 
@@ -156,6 +178,32 @@ private slots:
             steps.push_back([=] { check(changedFamily, changed); });
         }
         QCOMPARE(RunEditorWith(steps), 0);
+    }
+
+    // The fitting waits for the window's first frame, which then comes sooner, in
+    // every run of the program alike: the first paint finds the fields in the
+    // user's font, and the program's first wait for an event in the fitted one.
+    void fittedAfterTheFirstFrame()
+    {
+        const QFont original = QApplication::font();
+        const auto restore = qScopeGuard([=] { QApplication::setFont(original); });
+        QFont user(QStringLiteral("DejaVu Sans"));
+        user.setPointSizeF(20); // far too wide for the codes
+        QApplication::setFont(user);
+        const int userPixels = QFontInfo(user).pixelSize();
+        for (int run = 1; run <= 2; ++run) {
+            const FontsAtFirstPaint firstPaint;
+            const auto check = [&] {
+                QCOMPARE(firstPaint.pixelSizes.size(), std::size_t(8));
+                for (int glyph = 0; glyph < 8; ++glyph) {
+                    QCOMPARE(firstPaint.pixelSizes[std::size_t(glyph)], userPixels);
+                    QVERIFY(QFontInfo(Field(glyph)->font()).pixelSize() < userPixels);
+                }
+            };
+            QCOMPARE(RunEditorWith({ check }), 0);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("in run %1").arg(run)));
+        }
     }
 };
 

@@ -73,7 +73,7 @@ private slots:
         QFETCH(qreal, room);
         const QFont user = UserFont(family, points);
         QCOMPARE(QFontInfo(user).family(), family); // the family is installed
-        const QFont fitted = FittedFieldFont(user, room, Codes());
+        const QFont fitted = FitFont(user, room, Codes());
         QCOMPARE(QFontInfo(fitted).family(), family);
         for (const QString& code : Codes()) {
             const QRect ink = InkOf(fitted, code);
@@ -102,10 +102,10 @@ private slots:
         QFETCH(QString, family);
         QFETCH(qreal, points);
         const QFont user = UserFont(family, points);
-        QCOMPARE(FittedFieldFont(user, 1000, Codes()), user);
-        const QFont narrow = FittedFieldFont(user, 60, Codes());
+        QCOMPARE(FitFont(user, 1000, Codes()), user);
+        const QFont narrow = FitFont(user, 60, Codes());
         QVERIFY(QFontInfo(narrow).pixelSize() <= QFontInfo(user).pixelSize());
-        QCOMPARE(FittedFieldFont(user, 60, {}), user); // nothing to fit
+        QCOMPARE(FitFont(user, 60, {}), user); // nothing to fit
     }
 };
 

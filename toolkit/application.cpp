@@ -22,9 +22,9 @@ void StartToolkit(const char* programName, const char* applicationId)
     if (StartsNotEnded++ == 0) {
         SetProgramName(programName);
         if (!QApplication::instance()) {
-            EndUnlessFilesLeftToStart();
+            EndUnlessDescriptorMarginFree();
             InstallMessageFilter();
-            BeginStartUpWork();
+            BeginFontAndBusSetUp();
             static int argc = 1;
             static char name[64];
             std::snprintf(name, sizeof name, "%s", programName);
@@ -42,10 +42,11 @@ void StartToolkit(const char* programName, const char* applicationId)
 
 void EndToolkit()
 {
-    FinishStartUpWork(); // when no window was opened
+    FinishFontAndBusSetUp(); // when no window was opened
     DestroyWindow();
     ForgetCanvases();
     ForgetFields();
+    ForgetFieldFonts();
     EndEvents();
     if (StartsNotEnded > 1) {
         --StartsNotEnded;

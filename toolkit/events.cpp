@@ -22,7 +22,7 @@ bool Waiting = false; // the program is in WaitForEvent, not handling an event
 
 // The program is handling an event, or has not begun to wait yet: user input that
 // comes now is held until it waits again.
-bool ProgramHandlingEvent()
+bool InputMustWait()
 {
     return !Waiting || !Queue.empty();
 }
@@ -44,7 +44,7 @@ void QueueEvent(Event event, int x, int y)
 void StartEvents()
 {
     Waiting = false;
-    StartHoldingInput(ProgramHandlingEvent);
+    StartHoldingInput(InputMustWait);
 }
 
 void EndEvents()
@@ -59,11 +59,13 @@ Event WaitForEvent()
     // one of them makes an event; only then is the window system asked for more.
     Waiting = true;
     ShowOpenedWindow(); // the first time: the widgets are made and drawn
-    while (Queue.empty()) {
-        if (FramePainted && FieldsWaitToFit()) {
-            FitWaitingFields();
-            continue;
-        }
+    for (;;) {
+        // An event handed out before the window's first frame finds the fields'
+        // font fitted all the same: as it will stay.
+        const bool eventDue = !Queue.empty();
+        FitWaitingFields(eventDue);
+        if (eventDue)
+            break;
         if (InputHeld()) {
             DeliverHeldInput();
             continue;
@@ -72,7 +74,6 @@ Event WaitForEvent()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     Waiting = false;
-    FitWaitingFields(); // an early event finds the fields as they will stay
     EventAtHand = Queue.front();
     Queue.pop_front();
     return EventAtHand.event;

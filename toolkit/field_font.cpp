@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Fitting the fields' font to the codes, and fitting it anew when the desktop's
-// font or style changes.
+// Fitting the fields' font: the font in which the texts show whole, set on the
+// field once the window's first frame is out, and set anew when the desktop's
+// font or the field's style changes.
 #include "field_font.h"
 
+#include "toolkit_private.h"
 #include "upper_case_field.h"
 
 #include <QApplication>
@@ -10,9 +12,12 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainterPath>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -49,11 +54,11 @@ struct Fitting {
 };
 Fitting LastFitting;
 
-// Fits its field's font anew when the desktop font changes (Qt tells windows of
-// that, not the widgets in them) or the field's style does.
-class FontKeeper : public QObject {
+// Fits its field's font, and fits it anew when the desktop font changes (Qt
+// tells windows of that, not the widgets in them) or the field's style does.
+class FontFitter : public QObject {
 public:
-    FontKeeper(UpperCaseField* field, const QStringList& texts)
+    FontFitter(UpperCaseField* field, const QStringList& texts)
         : QObject(field)
         , texts(texts)
         , field(field)
@@ -62,7 +67,7 @@ public:
         field->window()->installEventFilter(this);
     }
 
-    void Fit() { field->setFont(FittedFieldFont(QApplication::font(field), field->TextRoom(), texts)); }
+    void Fit() { field->setFont(FitFont(QApplication::font(field), field->TextRoom(), texts)); }
 
     QStringList texts;
 
@@ -79,11 +84,32 @@ private:
     UpperCaseField* field;
 };
 
+void FitNow(UpperCaseField* field, const QStringList& texts)
+{
+    if (texts.isEmpty())
+        return;
+    FontFitter* fitter = nullptr;
+    for (QObject* child : field->children())
+        if ((fitter = dynamic_cast<FontFitter*>(child)))
+            break;
+    if (fitter)
+        fitter->texts = texts;
+    else
+        fitter = new FontFitter(field, texts);
+    fitter->Fit();
+}
+
+// Fitting a field's font takes Qt several font engines, and a field shows only a
+// space until the program writes a code into it: so fields asked for before the
+// window's first frame wait until that frame is out.
+bool FirstFrameOut = false;
+std::vector<std::pair<QPointer<UpperCaseField>, QStringList>> FieldsToFit;
+
 } // namespace
 
 // The line edit scrolls a text once its advance, rounded, and a pixel for the
 // cursor, exceed the room.
-QFont FittedFieldFont(const QFont& user, qreal room, const QStringList& texts)
+QFont FitFont(const QFont& user, qreal room, const QStringList& texts)
 {
     if (texts.isEmpty())
         return user;
@@ -122,17 +148,41 @@ QFont FittedFieldFont(const QFont& user, qreal room, const QStringList& texts)
     return font;
 }
 
-void KeepTextsWhole(UpperCaseField* field, const QStringList& texts)
+void FitFieldFont(int field, const std::vector<std::u32string>& texts)
 {
-    if (texts.isEmpty())
+    auto* widget = dynamic_cast<UpperCaseField*>(FindField(field));
+    if (!widget)
         return;
-    FontKeeper* keeper = nullptr;
-    for (QObject* child : field->children())
-        if ((keeper = dynamic_cast<FontKeeper*>(child)))
-            break;
-    if (keeper)
-        keeper->texts = texts;
+    QStringList whole;
+    for (const std::u32string& text : texts)
+        whole.append(FromUcs4(text));
+    if (FirstFrameOut)
+        FitNow(widget, whole);
     else
-        keeper = new FontKeeper(field, texts);
-    keeper->Fit();
+        FieldsToFit.emplace_back(widget, whole);
+}
+
+void FramePainted()
+{
+    FirstFrameOut = true;
+}
+
+bool FieldsWaitToFit()
+{
+    return !FieldsToFit.empty();
+}
+
+void FitWaitingFields(bool eventDue)
+{
+    if (!FirstFrameOut && !eventDue)
+        return;
+    for (auto& [field, texts] : std::exchange(FieldsToFit, {}))
+        if (field)
+            FitNow(field, texts);
+}
+
+void ForgetFieldFonts()
+{
+    FieldsToFit.clear();
+    FirstFrameOut = false;
 }

@@ -18,7 +18,7 @@ const QObject* LastPressTarget = nullptr;
 Qt::MouseButton LastPressButton = Qt::NoButton;
 
 // Notes the presses of a widget that has handlers of its own (a field).
-class PressFilter : public QObject {
+class PressNoter : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -27,7 +27,7 @@ protected:
         return false;
     }
 };
-PressFilter FieldPresses;
+PressNoter Noter;
 
 } // namespace
 
@@ -42,7 +42,7 @@ bool LastPressWas(const QObject* target, Qt::MouseButton button)
     return LastPressTarget == target && LastPressButton == button;
 }
 
-QObject* PressTracker()
+void NotePressesOf(QObject* widget)
 {
-    return &FieldPresses;
+    widget->installEventFilter(&Noter);
 }

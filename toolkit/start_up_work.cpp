@@ -28,15 +28,15 @@ namespace {
 // on a desktop. Without one libdbus launches the display's bus, and it does so by
 // forking the process; that is left to the first show(), as in any Qt program,
 // when no other thread of the program runs beside the fork.
-std::vector<QThread*> StartUpWork;
+std::vector<QThread*> FontAndBusThreads;
 
 } // namespace
 
-void BeginStartUpWork()
+void BeginFontAndBusSetUp()
 {
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        StartUpWork.push_back(QThread::create([] { QDBusConnection::sessionBus(); }));
-    StartUpWork.push_back(QThread::create([] {
+        FontAndBusThreads.push_back(QThread::create([] { QDBusConnection::sessionBus(); }));
+    FontAndBusThreads.push_back(QThread::create([] {
         FcInit();
 #if defined(__GLIBC__)
         // Loading leaves fontconfig's scratch memory free in this thread's own
@@ -44,15 +44,15 @@ void BeginStartUpWork()
         malloc_trim(0);
 #endif
     }));
-    for (QThread* thread : StartUpWork)
+    for (QThread* thread : FontAndBusThreads)
         thread->start();
 }
 
-void FinishStartUpWork()
+void FinishFontAndBusSetUp()
 {
-    for (QThread* thread : StartUpWork) {
+    for (QThread* thread : FontAndBusThreads) {
         thread->wait();
         delete thread;
     }
-    StartUpWork.clear();
+    FontAndBusThreads.clear();
 }

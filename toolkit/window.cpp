@@ -124,7 +124,7 @@ protected:
     void paintEvent(QPaintEvent* event) override
     {
         QWidget::paintEvent(event);
-        FramePainted = true;
+        FramePainted();
         Follow(Heard::Frame);
     }
 
@@ -336,8 +336,6 @@ bool WindowShown = false;
 
 } // namespace
 
-bool FramePainted = false;
-
 QWidget* OpenedWindow()
 {
     return Window.data();
@@ -365,7 +363,6 @@ bool OpenWindow(int number, int clientWidth, int clientHeight, std::string_view 
         return false;
     }
     Window = new WindowWidget(number);
-    FramePainted = false;
     Window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     Window->setWindowTitle(FromUtf8(title));
@@ -382,7 +379,7 @@ bool OpenWindow(int number, int clientWidth, int clientHeight, std::string_view 
     Window->setFocusPolicy(Qt::NoFocus);
     Window->setFocus();
     Window->PlaceCentred();
-    FinishStartUpWork();
+    FinishFontAndBusSetUp();
     WindowShown = false;
     return true;
 }

@@ -38,15 +38,15 @@ QString OpenFileLimit()
 // blaming a platform plugin that is there. So with fewer free than this, a
 // margin that no desktop's limit comes near, the program ends before any of
 // them starts.
-constexpr int FilesToStart = 16;
+constexpr int FreeDescriptorMargin = 16;
 
-bool FilesLeftToStart()
+bool DescriptorMarginFree()
 {
-    int opened[FilesToStart];
+    int opened[FreeDescriptorMargin];
     int count = 0;
-    while (count < FilesToStart && (opened[count] = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0)
+    while (count < FreeDescriptorMargin && (opened[count] = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0)
         ++count;
-    const bool enough = count == FilesToStart || (errno != EMFILE && errno != ENFILE);
+    const bool enough = count == FreeDescriptorMargin || (errno != EMFILE && errno != ENFILE);
     while (count > 0)
         close(opened[--count]);
     return enough;
@@ -88,14 +88,14 @@ PaintProbe FirstPaintProbe;
 
 } // namespace
 
-void EndUnlessFilesLeftToStart()
+void EndUnlessDescriptorMarginFree()
 {
-    if (FilesLeftToStart())
+    if (DescriptorMarginFree())
         return;
     PrintFailure(CannotOpen,
         QStringLiteral("the limit of %1 open files (ulimit -n) leaves fewer than %2 free, too few to run on")
             .arg(OpenFileLimit())
-            .arg(FilesToStart));
+            .arg(FreeDescriptorMargin));
     std::_Exit(1);
 }
 
