@@ -34,7 +34,7 @@ XSESSION_START_SECONDS=30
 start_wait=60 # seconds for the window to show up
 end_wait=30   # seconds for the program to end once the display has gone
 
-xsession_work badenv
+xsession_work_to_end badenv
 xsession_own_home "$work"
 
 cannot_open="cannot open the window"
@@ -269,6 +269,4 @@ else
     display_gone_case "the X server ends while clicks arrive" busy KILL wm input
 fi
 
-((failed > 0)) && echo "logs: $work"
-summary
-((failed == 0))
+xsession_conclude

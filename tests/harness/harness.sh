@@ -3,7 +3,8 @@
 # The harness of the scripts that drive the real program from the outside, and of
 # the bench: sourced once, it defines functions and starts nothing by itself.
 #
-#   results.sh    pass TEXT, fail TEXT, summary; xsession_give_up TEXT;
+#   results.sh    pass TEXT, fail TEXT, summary; xsession_conclude (a script's last
+#                 line), xsession_give_up TEXT, xsession_skip TEXT;
 #                 xsession_program PATH; xsession_missing TOOL..., xsession_require TOOL...
 #   work.sh       xsession_begin NAME PROGRAM TOOL... (a test's opening in one call);
 #                 xsession_work NAME, xsession_work_to_end NAME: the folder $work and

@@ -3,6 +3,10 @@
 # The program under test: started on the session's display, its window found,
 # and how it must end when it cannot have a window.
 
+XSESSION_LAUNCHED= # the program that xsession_launch started last
+XSESSION_WINDOW=   # the window that xsession_find_window or xsession_await_window found
+XSESSION_WHY= # why xsession_await_window or xsession_unprivileged_user had none
+
 # Runs the program on the session's display with an environment that cannot
 # redirect it elsewhere or scale it, but for the NAME=VALUE settings given after
 # the files; its output goes to the two given files. Sets XSESSION_LAUNCHED to
@@ -33,6 +37,7 @@ xsession_find_window() {
 # The same for the window of the program PID, titled "Dotwright", that stops
 # waiting once the program has ended; false then, or after $2 seconds (10 unless
 # given), with XSESSION_WHY saying which.
+# shellcheck disable=SC2034 # XSESSION_WHY, for the caller's message
 xsession_await_window() {
     local pid=$1 seconds=${2:-10}
     XSESSION_WINDOW=

@@ -290,10 +290,7 @@ mutter=$!
 xsession_track "$mutter"
 mutter_display() { [[ $(cat "$work/mutter.log") =~ public\ X11\ display\ (:[0-9]+) ]] && DISPLAY=${BASH_REMATCH[1]}; }
 if ! xsession_wait_for 20 test -S "$XDG_RUNTIME_DIR/$mutter_socket"; then
-    fail "mutter starts (log: $work/mutter.log)"
-    finished=1
-    summary
-    exit 1
+    xsession_give_up "mutter starts (log: $work/mutter.log)"
 fi
 mutter_x11=
 xsession_wait_for 10 mutter_display && mutter_x11=$DISPLAY
@@ -426,7 +423,7 @@ hints_locked() {
 # The frames the program committed since line $1 of its log: the window with
 # Qt's title bar is $titled_w x $titled_h; a larger frame is a maximised one.
 mutter_case() {
-    local what=$1 from frames hints
+    local what=$1 from hints
     shift
     from=$(wc -l <"$work/err")
     "$@" || {
@@ -477,6 +474,4 @@ elif x11_start "mutter, Xwayland"; then
     ended "mutter, Xwayland: Alt+F4"
 fi
 
-finished=1
-summary
-((failed == 0))
+xsession_conclude

@@ -170,6 +170,4 @@ no_plugin_case "without the Wayland plugin, WAYLAND_DISPLAY only"
 no_plugin_case "without the Wayland plugin, XDG_SESSION_TYPE=wayland" XDG_SESSION_TYPE=wayland
 no_plugin_case "without the Wayland plugin, QT_QPA_PLATFORM=wayland" QT_QPA_PLATFORM=wayland
 
-finished=1
-summary
-((failed == 0))
+xsession_conclude

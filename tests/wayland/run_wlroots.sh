@@ -34,9 +34,7 @@ labwc)
     # shellcheck disable=SC1091
     release=$(. /etc/os-release && echo "${VERSION_ID:-0}")
     if ! command -v labwc >/dev/null && ((${release%%.*} < 13)); then
-        echo "SKIP: labwc: Debian $release has no labwc (it comes with Debian 13); the labwc test is skipped"
-        echo "0 passed, 0 failed, 1 skipped"
-        exit 77
+        xsession_skip "labwc: Debian $release has no labwc (it comes with Debian 13); the labwc test is skipped"
     fi
     ;;
 *) xsession_give_up "the compositor is given as sway or labwc (got '$compositor')" ;;
@@ -227,6 +225,4 @@ else
     fi
 fi
 
-finished=1
-summary
-((failed == 0))
+xsession_conclude

@@ -212,6 +212,4 @@ else
     fi
 fi
 
-finished=1
-summary
-((failed == 0))
+xsession_conclude

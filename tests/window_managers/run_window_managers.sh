@@ -234,6 +234,4 @@ else
 fi
 
 
-finished=1
-summary
-((failed == 0))
+xsession_conclude
