@@ -20,6 +20,7 @@
 #                 xsession_activate WINDOW [SECONDS],
 #                 xsession_send_close WINDOW, xsession_close_window PID WINDOW WHAT [SECONDS]
 #   program.sh    xsession_launch PROGRAM OUT ERR [NAME=VALUE...], xsession_find_window TITLE [SECONDS],
+#                 xsession_expect_exit PID WHAT SECONDS [ERR [OUT]],
 #                 xsession_await_window PID [SECONDS], xsession_judge_one_line ...
 #   geometry.sh   xsession_geometry WINDOW, xsession_client_size WINDOW, xsession_own_size WINDOW
 #   pixels.sh     xsession_screenshot, xsession_client_pixels, xsession_check_pixels,

@@ -53,6 +53,27 @@ xsession_await_window() {
     return 1
 }
 
+# Checks that the program PID, asked to close by WHAT, ends within SECONDS with
+# status 0; one that does not end is ended. ERR, if given, is its stderr, whose
+# start the failure shows (without the lines of a Wayland protocol log, which
+# begin with "["); OUT, if given, its stdout, which must stay empty.
+xsession_expect_exit() {
+    local pid=$1 what=$2 seconds=$3 err=${4:-} out=${5:-} status=0 seen=
+    if ! xsession_wait_for "$seconds" xsession_gone "$pid"; then
+        fail "$what ends the program within $seconds s${DISPLAY:+ (the focus on $DISPLAY: $(xdotool getwindowfocus 2>/dev/null || echo '?'))}"
+        xsession_end "$pid"
+        return
+    fi
+    wait "$pid" || status=$?
+    [[ -n $out && -s $out ]] && seen+="; stdout: $(head -c 200 "$out")"
+    [[ -n $err ]] && seen+="; stderr: $(grep -v '^\[' "$err" | head -c 300)"
+    if ((status == 0)) && [[ -z $out || ! -s $out ]]; then
+        pass "$what ends the program with status 0"
+    else
+        fail "$what ends the program with status 0 (status $status$seen)"
+    fi
+}
+
 # Judges how the program ended where it could not have a window, or lost it:
 # status 1 by itself, nothing on stdout, and exactly one line on stderr,
 # "dotwright: KIND: <reason>". Arguments: the check's name, KIND, the status,

@@ -81,21 +81,7 @@ size_locked() {
 }
 
 # Waits for the program to end after a close; checks its status.
-ended() {
-    local what=$1 status
-    if ! xsession_wait_for 10 xsession_gone "$app"; then
-        fail "$what ends the program within 10 s"
-        xsession_end "$app"
-        return
-    fi
-    wait "$app"
-    status=$?
-    if ((status == 0)) && [[ ! -s $work/out ]]; then
-        pass "$what ends the program with status 0"
-    else
-        fail "$what ends the program with status 0 (status $status; stderr: $(grep -v '^\[' "$work/err" | head -c 300))"
-    fi
-}
+ended() { xsession_expect_exit "$app" "$1" 10 "$work/err" "$work/out"; }
 
 # X11 windows: size, _NET_WM_STATE and pixels, read on the Xwayland display.
 x11_normal() {

@@ -129,17 +129,7 @@ else
 fi
 
 point_at "$(close_x)" "$(title_y)" && xdotool click 1
-if xsession_wait_for 10 xsession_gone "$app"; then
-    wait "$app"
-    status=$?
-    if ((status == 0)) && [[ ! -s $work/out ]]; then
-        pass "the close button ends the program with status 0"
-    else
-        fail "the close button ends the program with status 0 (status $status; stderr: $(head -c 300 "$work/err"))"
-    fi
-else
-    fail "the close button ends the program within 10 s"
-fi
+xsession_expect_exit "$app" "the close button" 10 "$work/err" "$work/out"
 
 # Without the Wayland platform plugin, on a session that has only Wayland: the
 # program finds Qt's plugins through a qt.conf beside a copy of it, in a folder

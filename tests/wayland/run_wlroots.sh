@@ -213,16 +213,6 @@ else
     keys -M alt -k F4 -m alt
     close="Alt+F4, Close"
 fi
-if ! xsession_wait_for 10 xsession_gone "$app"; then
-    fail "$compositor, $close ends the program within 10 s"
-else
-    status=0
-    wait "$app" || status=$?
-    if ((status == 0)); then
-        pass "$compositor, $close ends the program with status 0"
-    else
-        fail "$compositor, $close ends the program with status 0 (status $status)"
-    fi
-fi
+xsession_expect_exit "$app" "$compositor, $close" 10 "$work/err" "$work/out"
 
 xsession_conclude
