@@ -13,7 +13,7 @@
 #   waits.sh      xsession_wait_for SECONDS CMD...: CMD every 50 ms until it succeeds
 #   processes.sh  xsession_track PID, xsession_alive PID, xsession_gone PID,
 #                 xsession_ready_or_gone PID CMD..., xsession_end PID, xsession_stop
-#   xserver.sh    xsession_start_server DIR: Xvfb, DISPLAY exported, its process in
+#   xserver.sh    xsession_start_server DIR [DEPTH]: Xvfb, DISPLAY exported, its process in
 #                 XSESSION_SERVER (XSESSION_SCREEN_WIDTH and _HEIGHT set its size)
 #   wm.sh         xsession_start DIR (Xvfb and openbox), xsession_start_wm DIR (its
 #                 process in XSESSION_WM), xsession_settle_keyboard, xsession_active WINDOW,
