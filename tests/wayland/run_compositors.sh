@@ -59,11 +59,11 @@ launch() {
 
 # A native Wayland window's size as the compositor sees it, its window geometry:
 # the client area alone when the compositor draws the title bar and borders, or
-# with Qt's own around it (30 pixels above, 3 at the other sides) when the
-# compositor leaves them to the program, as mutter always does and KWin 6 does
-# without a decoration theme. Read from the program's protocol log, once the
-# compositor has said which; sets WINDOW_SIZE to "WxH".
-titled_w=$((LAYOUT_CLIENT_W + 6)) titled_h=$((LAYOUT_CLIENT_H + 33))
+# with Qt's own around it (layout.sh's LAYOUT_TITLED_W x LAYOUT_TITLED_H) when
+# the compositor leaves them to the program, as mutter always does and KWin 6
+# does without a decoration theme. Read from the program's protocol log, once
+# the compositor has said which; sets WINDOW_SIZE to "WxH".
+titled_w=$LAYOUT_TITLED_W titled_h=$LAYOUT_TITLED_H
 window_size() {
     if [[ $("${protocol[@]}" decoration "$work/err") == server ]]; then
         WINDOW_SIZE=${LAYOUT_CLIENT_W}x${LAYOUT_CLIENT_H}
@@ -316,8 +316,8 @@ xsession_wait_for "$input_wait" input_taken 0 ||
     fail "mutter's remote desktop session starts: $(head -c 300 "$work/input.err")"
 
 # Native: the pointer finds the window by the surface position the program is
-# told when the pointer enters it; Qt's title bar has the maximise button's
-# centre 15 pixels below its top and 40 from its right edge, 3 + 505 + 3 wide.
+# told when the pointer enters it; Qt's title bar has its buttons where
+# layout.sh's LAYOUT_MAXIMISE_X, LAYOUT_CLOSE_X and LAYOUT_BUTTONS_Y say.
 # (A double click on the title maximises nothing here: the first press starts
 # mutter's move of the window, which takes the release.)
 pointer_x=0 pointer_y=0
@@ -399,7 +399,7 @@ asked_maximised() { tail -n +"$1" "$work/err" | grep -a -q -- '-> xdg_toplevel[@
 click_maximise() {
     local from
     from=$(wc -l <"$work/err")
-    click_in_surface $((titled_w - 40)) 15 && xsession_wait_for 5 asked_maximised "$from"
+    click_in_surface "$LAYOUT_MAXIMISE_X" "$LAYOUT_BUTTONS_Y" && xsession_wait_for 5 asked_maximised "$from"
 }
 alt_f10() { input key 0xffe9 0xffc7; }
 hints_locked() {
@@ -440,7 +440,7 @@ if xsession_wait_for 15 grep -q 'commit()' "$work/err" && sleep 0.5 && find_surf
     mutter_case "mutter, Wayland, the title bar's maximise button" click_maximise
     mutter_case "mutter, Wayland, the maximise button once more" click_maximise
     mutter_case "mutter, Wayland, Alt+F10" alt_f10
-    click_in_surface $((titled_w - 17)) 15
+    click_in_surface "$LAYOUT_CLOSE_X" "$LAYOUT_BUTTONS_Y"
     ended "mutter, Wayland: the title bar's close button"
 else
     fail "mutter, Wayland: the window shows and the pointer reaches it (${surface_why:-no frame committed}; stderr: $(grep -v '^\[' "$work/err" | head -c 300))"

@@ -58,12 +58,11 @@ point_at() {
     xdotool mousemove $(($1 + 5)) $(($2 + 5)) && sleep 0.1
     xdotool mousemove "$1" "$2" && sleep 0.1
 }
-# Qt draws the title bar on Wayland: 30 pixels above the client area and 3 at
-# each side, with its buttons' centres 15 pixels from its top and 17 (close)
-# and 40 (maximise) pixels from its right edge.
-title_y() { echo $((Y - 15)); }
-close_x() { echo $((X + LAYOUT_CLIENT_W + 3 - 17)); }
-maximise_x() { echo $((X + LAYOUT_CLIENT_W + 3 - 40)); }
+# Qt draws the title bar on Wayland (layout.sh's LAYOUT_TITLE_H and the rest):
+# the places of its buttons on the screen, for the client area at (X, Y).
+title_y() { echo $((Y - LAYOUT_TITLE_H + LAYOUT_BUTTONS_Y)); }
+close_x() { echo $((X - LAYOUT_BORDER + LAYOUT_CLOSE_X)); }
+maximise_x() { echo $((X - LAYOUT_BORDER + LAYOUT_MAXIMISE_X)); }
 
 # Under AddressSanitizer the leak check unwinds every allocation in full: the fast
 # unwinder stops inside the graphics driver, whose leaks are then nameless.
