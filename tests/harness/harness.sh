@@ -31,6 +31,14 @@
 #   user.sh       xsession_unprivileged_user DIR, xsession_as_user CMD...: an unprivileged
 #                 user, as root, for what refuses to run as root
 #
+# Beside them, the helpers that the scripts run rather than source:
+#   under_x11.sh     COMMAND...: a command on its own X server with openbox, on Qt's
+#                    X11 platform (tst_fields_x11)
+#   layout.py        the layout's numbers, for the Python helpers
+#   screen.py        a screenshot read: where the window is, and its canvases checked
+#   device_cells.py  the canvases read at a screen scale factor (run_scales.sh)
+#   stand_in_wm.py   stand-in window managers, and a pager asking for a state
+#
 # Every wait polls for its condition and gives up after a bounded time. The
 # caller installs the trap that ends the session, with xsession_work or itself:
 # trap 'xsession_stop' EXIT.

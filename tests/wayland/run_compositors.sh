@@ -18,9 +18,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../harness/harness.sh
 source "$here/../harness/harness.sh"
 python=/usr/bin/python3
-screen=("$python" "$here/screen.py")
+screen=("$python" "$here/../harness/screen.py")
 protocol=("$python" "$here/protocol_log.py")
-stand_in=("$python" "$here/../window_managers/stand_in_wm.py")
+stand_in=("$python" "$here/../harness/stand_in_wm.py")
 
 missing=
 [[ -x $python ]] && "$python" -c 'import Xlib, gi' 2>/dev/null || missing+=" python3-xlib python3-gi"

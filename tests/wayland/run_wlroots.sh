@@ -24,7 +24,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../harness/harness.sh
 source "$here/../harness/harness.sh"
 python=/usr/bin/python3
-screen=("$python" "$here/screen.py")
+screen=("$python" "$here/../harness/screen.py")
 compositor=${2:-}
 
 case $compositor in

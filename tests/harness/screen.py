@@ -11,11 +11,9 @@ the program only from the outside.
 
 SHOT is a binary PPM (P6), as ImageMagick's `import -window root ppm:-` writes.
 """
-import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
-from layout import CANVAS_SIZE, COLUMNS, GLYPHS, GRID, PAPER, canvas_origin, expected_pixel  # noqa: E402
+from layout import CANVAS_SIZE, COLUMNS, GLYPHS, GRID, PAPER, canvas_origin, expected_pixel
 
 
 def read_ppm(path):
