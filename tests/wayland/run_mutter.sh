@@ -76,31 +76,36 @@ pointer_to() {
     input move $(($1 - pointer_x)) $(($2 - pointer_y))
     pointer_x=$1 pointer_y=$2
 }
-# (libwayland 1.23 writes wl_pointer#N where 1.21 writes wl_pointer@N.)
-pointer_events() { grep -a 'wl_pointer[@#][0-9]*\.\(enter\|motion\|leave\)' "$work/err"; }
-entered() { pointer_events | grep -q '\.enter'; }
-more_pointer_events() { (($(pointer_events | wc -l) > $1)); }
+# The pointer events the program was sent so far, read from its protocol log:
+# how many (pointer_events), whether one was an enter (pointer_entered), the
+# last one (pointer_last), and where a last motion put the pointer within the
+# surface (pointer_at_x, pointer_at_y; "-" when it did not).
+pointer_read() {
+    read -r pointer_events pointer_entered pointer_last pointer_at_x pointer_at_y \
+        < <("${protocol[@]}" pointer "$work/err")
+}
+entered() { pointer_read && ((pointer_entered)); }
+more_pointer_events() { pointer_read && ((pointer_events > $1)); }
 # True when the program has logged no pointer event for a moment: it has caught
 # up with the moves sent so far.
 pointer_settled() {
     local before
-    before=$(pointer_events | wc -l)
+    pointer_read
+    before=$pointer_events
     sleep 0.3
-    (($(pointer_events | wc -l) == before))
+    pointer_read && ((pointer_events == before))
 }
 # The pointer is over the surface, as far as the program has been told.
-on_surface() { pointer_events | tail -n 1 | grep -q '\.\(enter\|motion\)('; }
+on_surface() { pointer_read && [[ $pointer_last == enter || $pointer_last == motion ]]; }
 # The pointer's position within the surface, in local_x and local_y: the
 # program's event for a move of one pixel, once it has caught up with the moves
 # before. Fails when the pointer is not over the surface.
 pointer_in_surface() {
-    local before
     xsession_wait_for 10 pointer_settled || return 1
-    before=$(pointer_events | wc -l)
     pointer_to $((pointer_x + 1)) "$pointer_y"
-    xsession_wait_for 5 more_pointer_events "$before" || return 1
-    [[ $(pointer_events | tail -n 1) =~ \.motion\(.*,\ ([0-9]+)\.0+,\ ([0-9]+)\.0+\)$ ]] || return 1
-    local_x=${BASH_REMATCH[1]} local_y=${BASH_REMATCH[2]}
+    xsession_wait_for 5 more_pointer_events "$pointer_events" || return 1
+    [[ $pointer_at_x != - ]] || return 1
+    local_x=$pointer_at_x local_y=$pointer_at_y
 }
 # The program logs a pointer event some time after the move that caused it, and
 # later still when it runs slowly: an enter seen after a move may be an earlier
@@ -146,7 +151,7 @@ click_in_surface() {
 }
 # The maximise button's click, which must reach it: Qt's title bar then asks
 # the compositor to maximise the window.
-asked_maximised() { tail -n +"$1" "$work/err" | grep -a -q -- '-> xdg_toplevel[@#][0-9]*\.set_maximized('; }
+asked_maximised() { "${protocol[@]}" requested "$work/err" set_maximized "$1"; }
 click_maximise() {
     local from
     from=$(wc -l <"$work/err")
