@@ -23,14 +23,16 @@ xsession_clear_work() {
 }
 
 # The same for a script that ends with xsession_conclude: ended any sooner
-# (interrupted, or by an error), it fails with a line saying so. The folder
-# stays, and its path is printed, unless the script ran to its end and passed.
+# (interrupted, or by an error, or by an exit of its own), it fails with a line
+# saying so and a non-zero status. The folder stays, and its path is printed,
+# unless the script ran to its end and passed.
 xsession_work_to_end() {
     xsession_work "$1"
     trap xsession_finish EXIT
 }
 
 xsession_finish() {
+    local status=$?
     xsession_stop
     if ! xsession_concluded; then
         fail "the test ran to its end (it was interrupted)"
@@ -41,6 +43,7 @@ xsession_finish() {
     else
         rm -rf "$work"
     fi
+    xsession_concluded || exit $((status ? status : 1))
 }
 
 # Gives everything the script starts a home of its own under DIR: HOME, the XDG
