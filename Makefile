@@ -112,6 +112,14 @@ format-check:
 	@command -v $(CLANG_FORMAT) >/dev/null || $(MAKE) --no-print-directory deps PACKAGES=$(CLANG_FORMAT)
 	$(CLANG_FORMAT) --dry-run --Werror $(FORMATTED)
 
+# Every shell script, the sourced harness too, at warning level (.shellcheckrc
+# tells shellcheck where the harness that the scripts source lies).
+.PHONY: shellcheck
+SHELL_SCRIPTS = $(sort $(shell git ls-files '*.sh'; git grep -lI -e '^.!/.*[/ ]bash$$' -e '^.!/bin/sh$$'))
+shellcheck:
+	@command -v shellcheck >/dev/null || $(MAKE) --no-print-directory deps PACKAGES=shellcheck
+	shellcheck -x -S warning $(SHELL_SCRIPTS)
+
 # Robustness: sanitizers, valgrind, the input storm, fuzzing.
 # `make check-asan`: every test, in a build of its own in $(ASAN_BUILD) with
 #   AddressSanitizer and UndefinedBehaviorSanitizer.

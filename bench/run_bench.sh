@@ -144,7 +144,8 @@ start_bus() {
         cat "$work/bus.log" >&2
         exit 1
     fi
-    export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+    export DBUS_SESSION_BUS_ADDRESS
 }
 
 stop_bus() {

@@ -16,19 +16,15 @@
 set -u
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../harness/harness.sh
+source "$here/../harness/harness.sh"
 program=${1:-}
 
 mode=${2:-}
 case $mode in
 '' | --on-own-bus | --display-bus) ;;
-*)
-    echo "FAIL: unknown option $mode"
-    echo "0 passed, 1 failed"
-    exit 1
-    ;;
+*) xsession_give_up "unknown option $mode" ;;
 esac
-# shellcheck source=../harness/harness.sh
-source "$here/../harness/harness.sh"
 
 # Everything below runs on a session bus that ends with this script. The bus,
 # and the accessibility bus that it starts, keep their sockets in a folder of
@@ -37,11 +33,7 @@ source "$here/../harness/harness.sh"
 # would otherwise lie in the home of the person running the tests, where the
 # next run's would meet it.)
 if [[ -z $mode ]]; then
-    if ! command -v dbus-run-session >/dev/null; then
-        echo "FAIL: these tests need dbus-run-session (dbus-daemon)"
-        echo "0 passed, 1 failed"
-        exit 1
-    fi
+    command -v dbus-run-session >/dev/null || xsession_give_up "these tests need dbus-run-session (dbus-daemon)"
     bus_home=$(mktemp -d "${TMPDIR:-/tmp}/dotwright-atspi-bus.XXXXXX")
     xsession_own_home "$bus_home"
     xsession_bus_config "$bus_home/bus.conf" "$XDG_RUNTIME_DIR"
@@ -108,6 +100,4 @@ while read -r line; do
 done <"$work/read.log"
 grep -q "^PASS: typing reaches" "$work/read.log" || fail "the reader ran to its end: $(tail -n 3 "$work/read.log" | tr '\n' '|')"
 
-finished=1
-summary
-((failed == 0))
+xsession_conclude

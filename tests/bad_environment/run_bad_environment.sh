@@ -34,7 +34,7 @@ XSESSION_START_SECONDS=30
 start_wait=60 # seconds for the window to show up
 end_wait=30   # seconds for the program to end once the display has gone
 
-xsession_work badenv
+xsession_work_to_end badenv
 xsession_own_home "$work"
 
 cannot_open="cannot open the window"
@@ -124,23 +124,6 @@ no_window_case "without a display" no-display
 no_window_case "with a display that does not exist" no-such-display DISPLAY=:65000
 no_window_case "with QT_QPA_PLATFORM=nonsense" nonsense-platform QT_QPA_PLATFORM=nonsense
 
-# A virtual X server of the colour depth given ($2 bits a pixel); its logs in $1.
-start_server_of_depth() {
-    local dir=$1 depth=$2 pid
-    mkdir -p "$dir"
-    : >"$dir/display"
-    Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp -noreset 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
-    pid=$!
-    xsession_track "$pid"
-    xsession_reaper "$$" "$pid" </dev/null >/dev/null 2>&1 &
-    xsession_track "$!"
-    xsession_wait_for "$XSESSION_START_SECONDS" xsession_ready_or_gone "$pid" xsession_display_ready "$dir/display"
-    xsession_display_ready "$dir/display" || return 1
-    DISPLAY=":$(head -n 1 "$dir/display")"
-    export DISPLAY
-    xsession_wait_for 5 xsession_display_answers
-}
-
 # The check WHAT that the first line of the error file ERR names NAMED, which it
 # must contain as TEXT.
 line_names() {
@@ -159,7 +142,7 @@ line_names() {
 unusable_display_case() {
     local what=$1 stem=$2 depth=$3 reason=$4
     shift 4
-    if ! start_server_of_depth "$work/$stem-x" "$depth"; then
+    if ! xsession_start_server "$work/$stem-x" "$depth"; then
         fail "$what: Xvfb of depth $depth starts (log: $work/$stem-x/xvfb.log)"
     else
         no_window_case "$what" "$stem" DISPLAY="$DISPLAY" "$@"
@@ -269,6 +252,4 @@ else
     display_gone_case "the X server ends while clicks arrive" busy KILL wm input
 fi
 
-((failed > 0)) && echo "logs: $work"
-summary
-((failed == 0))
+xsession_conclude

@@ -66,6 +66,4 @@ fi
 LAYOUT_WINDOW=$window
 xsession_expect_shown 5 "$work/shown.png" "$expected" "the window shows the eight empty grids"
 xsession_close_window "$app" "$window" "the window manager's close"
-finished=1
-summary
-((failed == 0))
+xsession_conclude

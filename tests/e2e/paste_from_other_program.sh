@@ -198,6 +198,4 @@ for log in "$work"/program-*.err; do
     fi
 done
 
-finished=1
-summary
-((failed == 0))
+xsession_conclude

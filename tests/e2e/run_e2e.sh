@@ -142,7 +142,4 @@ started=$SECONDS
 window_checks
 
 echo "ran in $((SECONDS - started)) s"
-((failed > 0)) && echo "screenshots and logs: $work"
-finished=1
-summary
-((failed == 0))
+xsession_conclude

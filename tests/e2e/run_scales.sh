@@ -75,18 +75,18 @@ at_factor() {
     fi
 
     # Cell (2, 2) of glyph 6 is set, the cells right of and below it clear.
-    local -A shown=([2, 2]=set [3, 2]=clear [2, 3]=clear)
+    local -A shown=([2,2]=set [3,2]=clear [2,3]=clear)
     local x y column row what good=0 probes=0 wrong=()
     shot "$work/before-probes.ppm"
     while read -r x y column row what; do
         ((probes++))
         sleep 0.6 # past the double-click time since the last click
         timeout 5 xdotool mousemove "$x" "$y" click 1
-        [[ ${shown[$column, $row]} == set ]] && shown[$column, $row]=clear || shown[$column, $row]=set
-        if xsession_wait_for 3 cell_shows "${shown[$column, $row]}" "$factor" 6 "$column" "$row"; then
+        if [[ ${shown[$column,$row]} == set ]]; then shown[$column,$row]=clear; else shown[$column,$row]="set"; fi
+        if xsession_wait_for 3 cell_shows "${shown[$column,$row]}" "$factor" 6 "$column" "$row"; then
             ((good++))
         else
-            wrong+=("$what ($x, $y) left cell ($column, $row) ${shown[$column, $row]/set/clear}")
+            wrong+=("$what ($x, $y) left cell ($column, $row) ${shown[$column,$row]/set/clear}")
             break
         fi
     done < <("${cells[@]}" probes "$work/before-probes.ppm" "$CLIENT_X" "$CLIENT_Y" "$factor" 6 2 2)
@@ -107,7 +107,4 @@ else
     done
 fi
 
-((failed > 0)) && echo "screenshots and logs: $work"
-finished=1
-summary
-((failed == 0))
+xsession_conclude

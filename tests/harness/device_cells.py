@@ -23,12 +23,10 @@ A canvas's pixels lie on the device pixels from the first one within the
 canvas to the one nearest its bottom-right corner.
 """
 import math
-import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "wayland"))
-from layout import CANVAS_SIZE, CELL, COLUMNS, GLYPHS, GRID, INK, PAPER, ROWS, canvas_origin  # noqa: E402
-from screen import Shot  # noqa: E402
+from layout import CANVAS_SIZE, CELL, COLUMNS, GLYPHS, GRID, INK, PAPER, ROWS, canvas_origin
+from screen import Shot
 
 SYMBOL = {GRID: "|", INK: "#", PAPER: "."}
 

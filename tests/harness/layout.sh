@@ -24,6 +24,23 @@ LAYOUT_FIELD_H=25
 LAYOUT_GRID=127 # the grey of the grid lines
 LAYOUT_WINDOW=  # the window that the pointer actions below go to
 
+# Qt's own title bar on Wayland, where the compositor leaves it to the program
+# (weston, mutter, KWin 6 without a decoration theme): 30 pixels above the client
+# area and a border of 3 at the other sides, so the window is 511 x 443. In the
+# window's coordinates (its top-left corner the title bar's), the buttons'
+# centres lie 15 pixels below the top, the close button's 17 pixels and the
+# maximise button's 40 left of the right edge.
+LAYOUT_TITLE_H=30
+LAYOUT_BORDER=3
+LAYOUT_TITLED_W=$((LAYOUT_CLIENT_W + 2 * LAYOUT_BORDER))
+# shellcheck disable=SC2034
+LAYOUT_TITLED_H=$((LAYOUT_CLIENT_H + LAYOUT_TITLE_H + LAYOUT_BORDER))
+LAYOUT_BUTTONS_Y=15
+# shellcheck disable=SC2034
+LAYOUT_CLOSE_X=$((LAYOUT_TITLED_W - 17))
+# shellcheck disable=SC2034
+LAYOUT_MAXIMISE_X=$((LAYOUT_TITLED_W - 40))
+
 canvas_x() { echo $((10 + $1 % 4 * LAYOUT_CANVAS_W)); }
 canvas_y() { echo $(($1 < 4 ? 10 : 10 + LAYOUT_CANVAS_H)); }
 field_y() { echo $(($1 < 4 ? 345 : 380)); }

@@ -9,52 +9,22 @@ xsession_screenshot() {
 }
 
 # Writes the client area of the window (CLIENT_* from xsession_geometry) out of a
-# screenshot as a plain-text PPM, which xsession_check_pixels reads.
+# screenshot as a PPM, which xsession_check_pixels reads.
 xsession_client_pixels() {
     convert "$1" -crop "${CLIENT_W}x${CLIENT_H}+${CLIENT_X}+${CLIENT_Y}" +repage \
-        -depth 8 -compress none "ppm:$2" 2>/dev/null
+        -depth 8 "ppm:$2" 2>/dev/null
 }
 
 # Checks a client-area PPM against the expectations in a file, one rectangle a
 # line in client coordinates,
 #   label x0 y0 x1 y1 red green blue     (corners inclusive)
 # so that every pixel of each rectangle has exactly that colour. Writes one line
-# per rectangle that differs to the third file and fails if any does.
+# per rectangle that differs to the third file and fails if any does. The
+# pixels are read by screen.py, as the Wayland tests read theirs.
 xsession_check_pixels() {
-    awk '
-        FILENAME == ARGV[1] {
-            sub(/#.*/, "")
-            for (f = 1; f <= NF; f++) token[count++] = $f
-            next
-        }
-        NF == 8 {
-            if (!ready) {
-                if (token[0] != "P3") { print "not a plain PPM"; failed++; exit }
-                width = token[1]; height = token[2]; ready = 1
-            }
-            bad = 0; total = 0; checked++
-            for (y = $3; y <= $5; y++)
-                for (x = $2; x <= $4; x++) {
-                    total++
-                    if (x < 0 || y < 0 || x >= width || y >= height) {
-                        if (!bad++) first = sprintf("(%d,%d) lies outside the %dx%d area", x, y, width, height)
-                        continue
-                    }
-                    at = 4 + 3 * (y * width + x)
-                    r = token[at] + 0; g = token[at + 1] + 0; b = token[at + 2] + 0
-                    if (r != $6 + 0 || g != $7 + 0 || b != $8 + 0)
-                        if (!bad++) first = sprintf("(%d,%d) is (%d,%d,%d)", x, y, r, g, b)
-                }
-            if (bad) {
-                printf "%s: %d of %d pixels differ, first %s, expected (%d,%d,%d)\n", $1, bad, total, first, $6, $7, $8
-                failed++
-            }
-        }
-        END {
-            if (!checked && !failed) { print "no expectations were given"; failed++ }
-            exit failed ? 1 : 0
-        }
-    ' "$1" "$2" >"$3"
+    /usr/bin/python3 "$XSESSION_HARNESS/screen.py" rectangles "$1" "$2" >"$3" 2>&1 && return 0
+    [[ -s $3 ]] || echo "screen.py could not check the pixels" >"$3"
+    return 1
 }
 
 # Checks the client area of $LAYOUT_WINDOW in the screenshot SHOT against the

@@ -3,6 +3,10 @@
 # The program under test: started on the session's display, its window found,
 # and how it must end when it cannot have a window.
 
+XSESSION_LAUNCHED= # the program that xsession_launch started last
+XSESSION_WINDOW=   # the window that xsession_find_window or xsession_await_window found
+XSESSION_WHY= # why xsession_await_window or xsession_unprivileged_user had none
+
 # Runs the program on the session's display with an environment that cannot
 # redirect it elsewhere or scale it, but for the NAME=VALUE settings given after
 # the files; its output goes to the two given files. Sets XSESSION_LAUNCHED to
@@ -33,6 +37,7 @@ xsession_find_window() {
 # The same for the window of the program PID, titled "Dotwright", that stops
 # waiting once the program has ended; false then, or after $2 seconds (10 unless
 # given), with XSESSION_WHY saying which.
+# shellcheck disable=SC2034 # XSESSION_WHY, for the caller's message
 xsession_await_window() {
     local pid=$1 seconds=${2:-10}
     XSESSION_WINDOW=
@@ -46,6 +51,27 @@ xsession_await_window() {
         XSESSION_WHY="(the program ended first, status $status)"
     fi
     return 1
+}
+
+# Checks that the program PID, asked to close by WHAT, ends within SECONDS with
+# status 0; one that does not end is ended. ERR, if given, is its stderr, whose
+# start the failure shows (without the lines of a Wayland protocol log, which
+# begin with "["); OUT, if given, its stdout, which must stay empty.
+xsession_expect_exit() {
+    local pid=$1 what=$2 seconds=$3 err=${4:-} out=${5:-} status=0 seen=
+    if ! xsession_wait_for "$seconds" xsession_gone "$pid"; then
+        fail "$what ends the program within $seconds s${DISPLAY:+ (the focus on $DISPLAY: $(xdotool getwindowfocus 2>/dev/null || echo '?'))}"
+        xsession_end "$pid"
+        return
+    fi
+    wait "$pid" || status=$?
+    [[ -n $out && -s $out ]] && seen+="; stdout: $(head -c 200 "$out")"
+    [[ -n $err ]] && seen+="; stderr: $(grep -v '^\[' "$err" | head -c 300)"
+    if ((status == 0)) && [[ -z $out || ! -s $out ]]; then
+        pass "$what ends the program with status 0"
+    else
+        fail "$what ends the program with status 0 (status $status$seen)"
+    fi
 }
 
 # Judges how the program ended where it could not have a window, or lost it:

@@ -3,8 +3,10 @@
 # The count of checks and the closing line, and what a script needs before it
 # can check anything: the program to test and the tools it drives it with.
 
-passed=0
-failed=0
+passed=0   # the checks that passed so far
+failed=0   # the checks that failed so far
+concluded= # set by xsession_conclude: the script ran to its last check
+program=   # the program under test, from xsession_program
 
 pass() {
     echo "PASS: $*"
@@ -20,14 +22,37 @@ summary() {
     echo "$passed passed, $failed failed"
 }
 
-# Ends the script at once with one FAIL line and the summary. (The end is
-# reported so: for xsession_work_to_end the script has finished.)
+xsession_all_passed() {
+    ((failed == 0))
+}
+
+# A script's last line, once its last check is done: the summary, and the exit
+# status, 0 when no check failed. (For xsession_work_to_end, the script then
+# ran to its end.)
+xsession_conclude() {
+    concluded=1
+    summary
+    xsession_all_passed && exit 0
+    exit 1
+}
+
+xsession_concluded() {
+    [[ -n $concluded ]]
+}
+
+# Ends the script at once as skipped, with one SKIP line and the summary: status
+# 77, which CTest reports as skipped.
+xsession_skip() {
+    echo "SKIP: $1"
+    concluded=1
+    echo "$passed passed, $failed failed, 1 skipped"
+    exit 77
+}
+
+# Ends the script at once with one FAIL line and the summary.
 xsession_give_up() {
     fail "$1"
-    summary
-    # shellcheck disable=SC2034 # for xsession_finish
-    finished=1
-    exit 1
+    xsession_conclude
 }
 
 # Sets program to the absolute path of the executable given, or gives up.

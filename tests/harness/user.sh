@@ -4,13 +4,14 @@
 # labwc), with a home and a runtime folder of its own inside the test's work
 # folder.
 
+# shellcheck disable=SC2034 # for the callers
 XSESSION_USER=     # the user that xsession_as_user runs commands as
 XSESSION_AS_USER=() # the command prefix that does it (none when not root)
 XSESSION_TEST_USER=dotwright-test
 
 # Makes DIR/home and DIR/runtime for the user: run as root, the system user
 # dotwright-test (made once, if the machine lacks it), who then owns them and
-# reaches them through the work folder; run as anyone else, that user. False,
+# reaches them through the work folder that DIR lies in; run as anyone else, that user. False,
 # with XSESSION_WHY, if no such user can be had.
 xsession_unprivileged_user() {
     local dir=$1 uid gid
@@ -40,7 +41,7 @@ xsession_unprivileged_user() {
     fi
     # The user reaches its folders through the work folder, which lists
     # nothing to it.
-    chmod 711 "$work" "$dir"
+    chmod 711 "$(dirname "$dir")" "$dir"
     chown -R "$uid:$gid" "$dir/home" "$dir/runtime"
     XSESSION_USER=$XSESSION_TEST_USER
     XSESSION_AS_USER=(setpriv --reuid="$uid" --regid="$gid" --clear-groups)

@@ -114,20 +114,9 @@ xsession_send_close() {
 }
 
 # Closes WINDOW with the window manager's close command and checks that the
-# program PID then ends, within SECONDS (5 unless given), with status 0; WHAT
-# names the check in its messages. A program that does not end is ended.
+# program PID then ends, within SECONDS (5 unless given), with status 0, as
+# xsession_expect_exit does; WHAT names the check in its messages.
 xsession_close_window() {
-    local pid=$1 window=$2 what=$3 seconds=${4:-5} status=0
-    xsession_send_close "$window"
-    if ! xsession_wait_for "$seconds" xsession_gone "$pid"; then
-        fail "$what ends the program within $seconds s (focus on $(xdotool getwindowfocus 2>/dev/null || echo '?'), the window $window)"
-        xsession_end "$pid"
-        return
-    fi
-    wait "$pid" || status=$?
-    if ((status == 0)); then
-        pass "$what ends the program with status 0"
-    else
-        fail "$what ends the program with status 0 (status $status)"
-    fi
+    xsession_send_close "$2"
+    xsession_expect_exit "$1" "$3" "${4:-5}"
 }

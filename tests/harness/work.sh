@@ -4,6 +4,7 @@
 # that stop the session and clear the folder at the end, however the script ends.
 
 XSESSION_KEEP= # set by a script that wants its folder kept though no check failed
+work=          # the folder, from xsession_work
 
 # Makes $work, named after $1; at the end the session stops and the folder goes,
 # unless a check failed or the script set XSESSION_KEEP.
@@ -16,31 +17,33 @@ xsession_work() {
 
 xsession_clear_work() {
     xsession_stop
-    if ((failed == 0)) && [[ -z $XSESSION_KEEP ]]; then
+    if xsession_all_passed && [[ -z $XSESSION_KEEP ]]; then
         rm -rf "$work"
     fi
 }
 
-# The same for a script that sets finished=1 as its last check is done: ended any
-# sooner (interrupted, or by an error), it fails with a line saying so. The folder
-# stays, and its path is printed, unless the script ran to its end and passed.
+# The same for a script that ends with xsession_conclude: ended any sooner
+# (interrupted, or by an error, or by an exit of its own), it fails with a line
+# saying so and a non-zero status. The folder stays, and its path is printed,
+# unless the script ran to its end and passed.
 xsession_work_to_end() {
     xsession_work "$1"
-    finished=
     trap xsession_finish EXIT
 }
 
 xsession_finish() {
+    local status=$?
     xsession_stop
-    if [[ -z $finished ]]; then
+    if ! xsession_concluded; then
         fail "the test ran to its end (it was interrupted)"
         summary
     fi
-    if [[ -z $finished ]] || ((failed > 0)); then
+    if ! xsession_concluded || ! xsession_all_passed; then
         echo "screenshots and logs: $work"
     else
         rm -rf "$work"
     fi
+    xsession_concluded || exit $((status ? status : 1))
 }
 
 # Gives everything the script starts a home of its own under DIR: HOME, the XDG

@@ -16,12 +16,13 @@ xsession_display_answers() {
     xprop -root -len 0 WM_NAME >/dev/null 2>&1
 }
 
-# Starts Xvfb, keeps its log and display number in DIR, and exports DISPLAY.
+# Starts Xvfb with a screen of DEPTH bits a pixel (24 unless given), keeps its
+# log and display number in DIR, and exports DISPLAY.
 # It runs with -noreset: without it, every client that disconnects as the last
 # one resets the server, and a client that connects during the reset (a window
 # manager, the program) is dropped at once ("Can't open display").
 xsession_start_server() {
-    local dir=$1 pid
+    local dir=$1 depth=${2:-24} pid
     mkdir -p "$dir"
     XSESSION_SERVER=
     if ! command -v Xvfb >/dev/null || ! command -v xprop >/dev/null; then
@@ -32,7 +33,7 @@ xsession_start_server() {
     # -displayfd lets the server take the first free display number itself and
     # write it out once it accepts connections: no race with other servers.
     : >"$dir/display"
-    Xvfb -displayfd 3 -screen 0 "${XSESSION_SCREEN_WIDTH}x${XSESSION_SCREEN_HEIGHT}x24" \
+    Xvfb -displayfd 3 -screen 0 "${XSESSION_SCREEN_WIDTH}x${XSESSION_SCREEN_HEIGHT}x$depth" \
         -nolisten tcp -noreset 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
     pid=$!
     # shellcheck disable=SC2034 # for the callers

@@ -6,14 +6,16 @@
 # (its copyright file, changelog and lintian overrides come from debian/).
 #
 # usage: install_tree.sh BUILD_DIR ROOT APP_ID VERSION "ICON_SIZES"
+#
+# Prints a FAIL line for each check that fails, one PASS line when none does,
+# and "N passed, M failed"; the exit status is non-zero if any check failed.
 set -euo pipefail
 
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../harness/harness.sh
+source "$here/../harness/harness.sh"
+
 build=$1 root=$2 id=$3 version=$4 sizes=$5
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 rm -rf "$root"
 DESTDIR=$root cmake --install "$build" --prefix /usr
@@ -98,8 +100,5 @@ if [ -f "$metainfo" ]; then
     done
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "installed tree in $root is complete"
+xsession_all_passed && pass "the installed tree in $root is complete"
+xsession_conclude

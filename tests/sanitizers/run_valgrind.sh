@@ -98,7 +98,8 @@ if [[ -z $session_fault ]]; then
         steps+=(mouseup 1)
     done
     for ((g = 0; g < 8; g++)); do # typing, deleting, cutting and pasting in every field
-        steps+=(mousemove --window "$window" $(field_centre $g) click 1)
+        read -r x y < <(field_centre "$g")
+        steps+=(mousemove --window "$window" "$x" "$y" click 1)
         steps+=(type --delay 4 "&H0123456789ab")
         steps+=(key --delay 4 BackSpace BackSpace Left Delete Home ctrl+a ctrl+x ctrl+v ctrl+v)
         steps+=(type --delay 4 " 4567 89AB 0000 &H\\")

@@ -22,6 +22,14 @@ error under WAYLAND_DEBUG=1) for what the compositor was told and shown.
   protocol_log.py size LOG
       prints "WxH", the size of the buffer last committed on the largest of the
       client's surfaces (its window, not the pointer's cursor), or "none"
+  protocol_log.py pointer LOG
+      prints "EVENTS ENTERED LAST X Y" for the pointer events the client was
+      sent (enter, motion, leave): how many, 1 if one was an enter (else 0),
+      the last one's name ("none" before any), and the position within the
+      surface that a last motion to a whole pixel gave ("- -" otherwise)
+  protocol_log.py requested LOG REQUEST [FROM]
+      succeeds when the client sent the window's xdg_toplevel request REQUEST
+      (set_maximized, ...)
 
 FROM, a line number, skips the lines before it.
 
@@ -40,6 +48,9 @@ SIZE_HINT = re.compile(r"^xdg_toplevel[@#]\d+\.set_(min|max)_size\((-?\d+), (-?\
 # The compositor's word on the decoration: 1 the client draws it, 2 the compositor.
 CONFIGURE = re.compile(r"^xdg_toplevel[@#]\d+\.configure\((-?\d+), (-?\d+),")
 DECORATION_MODE = re.compile(r"^zxdg_toplevel_decoration_v1[@#]\d+\.configure\((\d+)\)")
+POINTER = re.compile(r"^wl_pointer[@#]\d+\.(enter|motion|leave)\(")
+MOTION_TO_PIXEL = re.compile(r"^wl_pointer[@#]\d+\.motion\(.*, (\d+)\.0+, (\d+)\.0+\)$")
+TOPLEVEL_REQUEST = re.compile(r"^xdg_toplevel[@#]\d+\.(\w+)\(")
 
 
 def messages(path, start):
@@ -135,6 +146,26 @@ def size(path):
     return f"{w}x{h}"
 
 
+def pointer(path):
+    events, entered, last, position = 0, 0, "none", "- -"
+    for _, sent, text in messages(path, 1):
+        found = POINTER.match(text)
+        if sent or not found:
+            continue
+        events += 1
+        last = found.group(1)
+        entered |= last == "enter"
+        to_pixel = MOTION_TO_PIXEL.match(text)
+        position = f"{to_pixel.group(1)} {to_pixel.group(2)}" if to_pixel else "- -"
+    return f"{events} {entered} {last} {position}"
+
+
+def requested(path, request, start):
+    return any(
+        found and found.group(1) == request for found in (TOPLEVEL_REQUEST.match(text) for _, text in requests(path, start))
+    )
+
+
 def main(argv):
     if len(argv) in (3, 4) and argv[1] == "hints":
         print(hints(argv[2], int(argv[3]) if len(argv) == 4 else 1))
@@ -151,6 +182,11 @@ def main(argv):
     if len(argv) in (5, 6) and argv[1] == "frames":
         print(frames(argv[2], int(argv[3]), int(argv[4]), int(argv[5]) if len(argv) == 6 else 1))
         return 0
+    if len(argv) == 3 and argv[1] == "pointer":
+        print(pointer(argv[2]))
+        return 0
+    if len(argv) in (4, 5) and argv[1] == "requested":
+        return 0 if requested(argv[2], argv[3], int(argv[4]) if len(argv) == 5 else 1) else 1
     print(__doc__)
     return 2
 

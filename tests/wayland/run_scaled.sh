@@ -9,7 +9,8 @@
 #
 #   bash tests/wayland/run_scaled.sh /path/to/tst_hidpi SCALE
 #
-# Ends with the test's own status.
+# Ends with a PASS or FAIL line for the test's own status and the summary; the
+# exit status is non-zero if it failed.
 set -u
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -40,6 +41,9 @@ status=0
 env -u DISPLAY -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_FONT_DPI XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
     WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland DOTWRIGHT_COMPOSITOR_SCALE="$scale" \
     timeout 120 "$program" || status=$?
-finished=1
-((status == 0)) || echo "sway's log: $own/compositor.log"
-exit "$status"
+if ((status == 0)); then
+    pass "the scale test at $scale under sway"
+else
+    fail "the scale test at $scale under sway (status $status; sway's log: $own/compositor.log)"
+fi
+xsession_conclude

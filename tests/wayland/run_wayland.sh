@@ -14,7 +14,7 @@ set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../harness/harness.sh
 source "$here/../harness/harness.sh"
-screen=("/usr/bin/python3" "$here/screen.py")
+screen=("/usr/bin/python3" "$here/../harness/screen.py")
 
 missing=
 plugin=$(find /usr/lib/*/qt6/plugins/platforms -name 'libqwayland-generic.so' 2>/dev/null | head -n 1)
@@ -58,12 +58,11 @@ point_at() {
     xdotool mousemove $(($1 + 5)) $(($2 + 5)) && sleep 0.1
     xdotool mousemove "$1" "$2" && sleep 0.1
 }
-# Qt draws the title bar on Wayland: 30 pixels above the client area and 3 at
-# each side, with its buttons' centres 15 pixels from its top and 17 (close)
-# and 40 (maximise) pixels from its right edge.
-title_y() { echo $((Y - 15)); }
-close_x() { echo $((X + LAYOUT_CLIENT_W + 3 - 17)); }
-maximise_x() { echo $((X + LAYOUT_CLIENT_W + 3 - 40)); }
+# Qt draws the title bar on Wayland (layout.sh's LAYOUT_TITLE_H and the rest):
+# the places of its buttons on the screen, for the client area at (X, Y).
+title_y() { echo $((Y - LAYOUT_TITLE_H + LAYOUT_BUTTONS_Y)); }
+close_x() { echo $((X - LAYOUT_BORDER + LAYOUT_CLOSE_X)); }
+maximise_x() { echo $((X - LAYOUT_BORDER + LAYOUT_MAXIMISE_X)); }
 
 # Under AddressSanitizer the leak check unwinds every allocation in full: the fast
 # unwinder stops inside the graphics driver, whose leaks are then nameless.
@@ -129,17 +128,7 @@ else
 fi
 
 point_at "$(close_x)" "$(title_y)" && xdotool click 1
-if xsession_wait_for 10 xsession_gone "$app"; then
-    wait "$app"
-    status=$?
-    if ((status == 0)) && [[ ! -s $work/out ]]; then
-        pass "the close button ends the program with status 0"
-    else
-        fail "the close button ends the program with status 0 (status $status; stderr: $(head -c 300 "$work/err"))"
-    fi
-else
-    fail "the close button ends the program within 10 s"
-fi
+xsession_expect_exit "$app" "the close button" 10 "$work/err" "$work/out"
 
 # Without the Wayland platform plugin, on a session that has only Wayland: the
 # program finds Qt's plugins through a qt.conf beside a copy of it, in a folder
@@ -170,6 +159,4 @@ no_plugin_case "without the Wayland plugin, WAYLAND_DISPLAY only"
 no_plugin_case "without the Wayland plugin, XDG_SESSION_TYPE=wayland" XDG_SESSION_TYPE=wayland
 no_plugin_case "without the Wayland plugin, QT_QPA_PLATFORM=wayland" QT_QPA_PLATFORM=wayland
 
-finished=1
-summary
-((failed == 0))
+xsession_conclude

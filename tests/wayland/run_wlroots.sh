@@ -24,7 +24,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../harness/harness.sh
 source "$here/../harness/harness.sh"
 python=/usr/bin/python3
-screen=("$python" "$here/screen.py")
+screen=("$python" "$here/../harness/screen.py")
 compositor=${2:-}
 
 case $compositor in
@@ -34,9 +34,7 @@ labwc)
     # shellcheck disable=SC1091
     release=$(. /etc/os-release && echo "${VERSION_ID:-0}")
     if ! command -v labwc >/dev/null && ((${release%%.*} < 13)); then
-        echo "SKIP: labwc: Debian $release has no labwc (it comes with Debian 13); the labwc test is skipped"
-        echo "0 passed, 0 failed, 1 skipped"
-        exit 77
+        xsession_skip "labwc: Debian $release has no labwc (it comes with Debian 13); the labwc test is skipped"
     fi
     ;;
 *) xsession_give_up "the compositor is given as sway or labwc (got '$compositor')" ;;
@@ -215,18 +213,6 @@ else
     keys -M alt -k F4 -m alt
     close="Alt+F4, Close"
 fi
-if ! xsession_wait_for 10 xsession_gone "$app"; then
-    fail "$compositor, $close ends the program within 10 s"
-else
-    status=0
-    wait "$app" || status=$?
-    if ((status == 0)); then
-        pass "$compositor, $close ends the program with status 0"
-    else
-        fail "$compositor, $close ends the program with status 0 (status $status)"
-    fi
-fi
+xsession_expect_exit "$app" "$compositor, $close" 10 "$work/err" "$work/out"
 
-finished=1
-summary
-((failed == 0))
+xsession_conclude

@@ -200,18 +200,6 @@ shows "i3, floating again: the glyphs show as drawn" "$work/floating.expect" 6-f
 
 # i3's close: the window is asked to close, and the program ends with status 0.
 ipc "[id=$window] kill" >/dev/null
-if ! xsession_wait_for 10 xsession_gone "$app"; then
-    fail "i3's kill ends the program within 10 s"
-else
-    status=0
-    wait "$app" || status=$?
-    if ((status == 0)); then
-        pass "i3's kill ends the program with status 0"
-    else
-        fail "i3's kill ends the program with status 0 (status $status; log: $(head -c 300 "$work/err"))"
-    fi
-fi
+xsession_expect_exit "$app" "i3's kill" 10 "$work/err" "$work/out"
 
-finished=1
-summary
-((failed == 0))
+xsession_conclude

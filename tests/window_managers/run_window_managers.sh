@@ -194,7 +194,7 @@ fi
 
 # A stand-in manager that keeps a window in a large state until the window asks
 # to leave it, whatever its size: so the window must ask.
-stand_in=("/usr/bin/python3" "$here/stand_in_wm.py")
+stand_in=("/usr/bin/python3" "$here/../harness/stand_in_wm.py")
 mkdir -p "$work/exact"
 if start_case exact "$work/exact" "${stand_in[@]}" exact "$work/exact/requests"; then
     states_log=$work/exact/requests
@@ -234,6 +234,4 @@ else
 fi
 
 
-finished=1
-summary
-((failed == 0))
+xsession_conclude

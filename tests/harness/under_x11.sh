@@ -3,14 +3,14 @@
 # Runs one command on a private virtual X server with a window manager, on the
 # X11 platform, where the clipboard has a selection as on a real desktop:
 #
-#   bash tests/e2e/under_x11.sh COMMAND [ARGUMENT...]
+#   bash tests/harness/under_x11.sh COMMAND [ARGUMENT...]
 #
 # Ends with the command's exit status, or 1 when no X session could be started.
 set -u
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=../harness/harness.sh
-source "$here/../harness/harness.sh"
+# shellcheck source=harness.sh
+source "$here/harness.sh"
 
 xsession_work x11
 
