@@ -22,7 +22,8 @@ xsession_begin "sway-$scale" "${1:-}" sway
 
 xsession_unprivileged_user "$work/sway" || xsession_give_up "an unprivileged user for sway: $XSESSION_WHY"
 own=$work/sway
-printf 'output HEADLESS-1 resolution 1600x1200 position 0 0 scale %s\nxwayland disable\n' "$scale" >"$own/config"
+# Room for the window at 3 times its size (800 x 600 logical pixels there).
+printf 'output HEADLESS-1 resolution 2400x1800 position 0 0 scale %s\nxwayland disable\n' "$scale" >"$own/config"
 chmod a+r "$own/config"
 "${XSESSION_AS_USER[@]}" env -i PATH=/usr/bin:/bin HOME="$own/home" XDG_RUNTIME_DIR="$own/runtime" \
     XDG_CONFIG_HOME="$own/home/.config" XDG_CACHE_HOME="$own/home/.cache" \
