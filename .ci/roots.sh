@@ -8,6 +8,7 @@
 # Sourced, with these set: name (what messages start with), suite (the Debian
 # suite), base_arch (debootstrap's --arch, or empty for this machine's),
 # cache (the kept roots' folder). Defines say and die too.
+: "${name:?}" "${suite:?}" "${cache:?}" # set by the script that sources this
 say() { echo "$name: $*"; }
 die() {
     echo "$name: FAIL: $*" >&2

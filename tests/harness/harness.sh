@@ -29,7 +29,8 @@
 #   layout.sh     where the canvases, cells and fields are; clicks on them; expectations
 #   clipboard.sh  xsession_offer, xsession_selection_is, xsession_field_holds, xsession_check_field
 #   user.sh       xsession_unprivileged_user DIR, xsession_as_user CMD...: an unprivileged
-#                 user, as root, for what refuses to run as root
+#                 user, as root, for what refuses to run as root; xsession_start_wlroots
+#                 DIR CMD...: a headless wlroots compositor run as that user
 #
 # Beside them, the helpers that the scripts run rather than source:
 #   under_x11.sh     COMMAND...: a command on its own X server with openbox, on Qt's

@@ -6,6 +6,8 @@
 
 # shellcheck disable=SC2034 # for the callers
 XSESSION_USER=     # the user that xsession_as_user runs commands as
+XSESSION_COMPOSITOR= # the compositor's process, from xsession_start_wlroots
+XSESSION_SOCKET=     # its Wayland socket
 XSESSION_AS_USER=() # the command prefix that does it (none when not root)
 XSESSION_TEST_USER=dotwright-test
 
@@ -52,4 +54,35 @@ xsession_unprivileged_user() {
 # through this function it would be a child of the subshell that $! names.)
 xsession_as_user() {
     "${XSESSION_AS_USER[@]}" "$@"
+}
+
+# Starts a headless wlroots compositor, COMMAND..., as the user that
+# xsession_unprivileged_user DIR chose, with its home, runtime folder and log
+# (DIR/compositor.log) in DIR, and waits for its Wayland socket. Sets
+# XSESSION_COMPOSITOR to its process, which is tracked, and XSESSION_SOCKET to
+# the socket's path; false, with XSESSION_WHY, when no socket came. (The
+# compositor is started here with &, not through xsession_as_user, so that the
+# process tracked and ended at the end is the compositor itself.)
+xsession_start_wlroots() {
+    local dir=$1
+    shift
+    "${XSESSION_AS_USER[@]}" env -i PATH=/usr/bin:/bin HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime" \
+        XDG_CONFIG_HOME="$dir/home/.config" XDG_CACHE_HOME="$dir/home/.cache" \
+        WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1 \
+        "$@" >"$dir/compositor.log" 2>&1 &
+    XSESSION_COMPOSITOR=$!
+    xsession_track "$XSESSION_COMPOSITOR"
+    XSESSION_SOCKET=
+    xsession_wait_for 15 xsession_ready_or_gone "$XSESSION_COMPOSITOR" xsession_wayland_socket "$dir/runtime" || true
+    if ! xsession_wayland_socket "$dir/runtime"; then
+        XSESSION_WHY="(log: $(tail -n 5 "$dir/compositor.log" | tr '\n' '|'))"
+        return 1
+    fi
+}
+
+# Sets XSESSION_SOCKET to the Wayland socket in the runtime folder given; false
+# while there is none.
+xsession_wayland_socket() {
+    XSESSION_SOCKET=$(find "$1" -maxdepth 1 -name 'wayland-*' -type s 2>/dev/null | head -n 1)
+    [[ -n $XSESSION_SOCKET ]]
 }

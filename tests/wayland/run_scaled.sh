@@ -25,18 +25,8 @@ own=$work/sway
 # Room for the window at 3 times its size (800 x 600 logical pixels there).
 printf 'output HEADLESS-1 resolution 2400x1800 position 0 0 scale %s\nxwayland disable\n' "$scale" >"$own/config"
 chmod a+r "$own/config"
-"${XSESSION_AS_USER[@]}" env -i PATH=/usr/bin:/bin HOME="$own/home" XDG_RUNTIME_DIR="$own/runtime" \
-    XDG_CONFIG_HOME="$own/home/.config" XDG_CACHE_HOME="$own/home/.cache" \
-    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1 \
-    sway -c "$own/config" >"$own/compositor.log" 2>&1 &
-compositor=$!
-xsession_track "$compositor"
-socket_up() {
-    socket=$(find "$own/runtime" -maxdepth 1 -name 'wayland-*' -type s 2>/dev/null | head -n 1)
-    [[ -n $socket ]]
-}
-xsession_wait_for 15 xsession_ready_or_gone "$compositor" socket_up || true
-socket_up || xsession_give_up "sway starts headless (log: $(tail -n 5 "$own/compositor.log" | tr '\n' '|'))"
+xsession_start_wlroots "$own" sway -c "$own/config" || xsession_give_up "sway starts headless $XSESSION_WHY"
+socket=$XSESSION_SOCKET
 
 status=0
 env -u DISPLAY -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_FONT_DPI XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \

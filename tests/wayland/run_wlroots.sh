@@ -45,9 +45,6 @@ xsession_begin "$compositor" "${1:-}" "${tools[@]}" grim wtype "$python"
 # Wayland socket; the program and the tools reach it by its full path.
 xsession_unprivileged_user "$work/$compositor" || xsession_give_up "an unprivileged user for $compositor: $XSESSION_WHY"
 own=$work/$compositor
-compositor_env=(env -i PATH=/usr/bin:/bin HOME="$own/home" XDG_RUNTIME_DIR="$own/runtime"
-    XDG_CONFIG_HOME="$own/home/.config" XDG_CACHE_HOME="$own/home/.cache"
-    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1)
 
 if [[ $compositor == sway ]]; then
     cat >"$own/config" <<'CONFIG'
@@ -76,17 +73,9 @@ CONFIG
     command=(labwc)
 fi
 chmod -R a+rX "$own/config" "$own/home" 2>/dev/null
-# (Started as a command, not through a function, so that the process tracked
-# and ended at the end is the compositor itself.)
-"${XSESSION_AS_USER[@]}" "${compositor_env[@]}" "${command[@]}" >"$own/compositor.log" 2>&1 &
-compositor_pid=$!
-xsession_track "$compositor_pid"
-socket_up() {
-    socket=$(find "$own/runtime" -maxdepth 1 -name 'wayland-*' -type s 2>/dev/null | head -n 1)
-    [[ -n $socket ]]
-}
-xsession_wait_for 15 xsession_ready_or_gone "$compositor_pid" socket_up || true
-socket_up || xsession_give_up "$compositor starts headless (log: $(tail -n 5 "$own/compositor.log" | tr '\n' '|'))"
+xsession_start_wlroots "$own" "${command[@]}" ||
+    xsession_give_up "$compositor starts headless $XSESSION_WHY"
+socket=$XSESSION_SOCKET
 pass "$compositor starts headless, as the user $XSESSION_USER"
 
 # The tools and the program are Wayland clients of the compositor's socket.
