@@ -90,9 +90,9 @@ def hints(path, start):
     return f"{last['min']} {last['max']}"
 
 
-def frames(path, width, height, start):
+def commits(path, start):
+    """(time, surface, (width, height)) for each commit of a surface with a buffer attached."""
     sizes, attached = {}, {}
-    large, first, back = 0, None, -1.0
     for at, text in requests(path, start):
         found = BUFFER.search(text)
         if found:
@@ -103,9 +103,13 @@ def frames(path, width, height, start):
             attached[found.group(1)] = found.group(2)
             continue
         found = COMMIT.match(text)
-        if not found or found.group(1) not in attached:
-            continue
-        w, h = sizes.get(attached.pop(found.group(1)), (0, 0))
+        if found and found.group(1) in attached:
+            yield at, found.group(1), sizes.get(attached.pop(found.group(1)), (0, 0))
+
+
+def frames(path, width, height, start):
+    large, first, back = 0, None, -1.0
+    for at, _, (w, h) in commits(path, start):
         if w > width or h > height:
             large += 1
             if first is None:
@@ -127,19 +131,7 @@ def configured(path, start):
 
 
 def size(path):
-    sizes, attached, shown = {}, {}, {}
-    for _, text in requests(path, 1):
-        found = BUFFER.search(text)
-        if found:
-            sizes[found.group(1)] = (int(found.group(2)), int(found.group(3)))
-            continue
-        found = ATTACH.match(text)
-        if found:
-            attached[found.group(1)] = found.group(2)
-            continue
-        found = COMMIT.match(text)
-        if found and found.group(1) in attached:
-            shown[found.group(1)] = sizes.get(attached.pop(found.group(1)), (0, 0))
+    shown = {surface: wh for _, surface, wh in commits(path, 1)}
     if not shown:
         return "none"
     w, h = max(shown.values(), key=lambda wh: wh[0] * wh[1])
