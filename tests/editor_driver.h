@@ -42,9 +42,7 @@ int RunEditorWith(const std::vector<EditorStep>& steps, ExpectedEnd expected = {
 
 // The widgets are found by the numbers the program gives them, WindowNumber,
 // CanvasOf(glyph) and FieldOf(glyph) of program.h; where they lie is written out
-// apart, in layout_reference.h. EditorWindowNumber is WindowNumber under the name
-// tst_fields and tst_hidpi still use.
-constexpr int EditorWindowNumber = WindowNumber;
+// apart, in layout_reference.h.
 
 QWidget* EditorWidget(int number); // the window (1), a canvas (2-9) or a field (10-17)
 int WidgetNumber(const QObject* widget); // N of the toolkit's object name "widget-N"; 0 for

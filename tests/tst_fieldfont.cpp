@@ -78,7 +78,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && pixelSizes.empty() && watched->isWidgetType()
-            && WidgetNumber(watched) == EditorWindowNumber)
+            && WidgetNumber(watched) == WindowNumber)
             for (int glyph = 0; glyph < 8; ++glyph)
                 pixelSizes.push_back(QFontInfo(Field(glyph)->font()).pixelSize());
         return false;

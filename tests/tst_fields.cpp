@@ -136,7 +136,7 @@ private slots:
         RunEditorWith({
             [=] {
                 const WidgetPoint cell { CanvasOf(7), { 30, 30 } };
-                const WidgetPoint margin { EditorWindowNumber, { 502, 250 } };
+                const WidgetPoint margin { WindowNumber, { 502, 250 } };
                 QuickDoubleClick(cell, cell, releasedOff ? margin : cell);
             },
             [=] {

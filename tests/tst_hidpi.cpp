@@ -7,7 +7,6 @@
 
 #include <QBackingStore>
 #include <QPixmap>
-#include <QStyleHints>
 #include <QTest>
 #include <qpa/qplatformbackingstore.h>
 
@@ -43,7 +42,7 @@ qreal FactorAsSet()
 // of it to 16 bits of fraction (4/3 comes out 5 millionths less).
 qreal ScaleFactor()
 {
-    const QWidget* window = EditorWidget(EditorWindowNumber);
+    const QWidget* window = EditorWidget(WindowNumber);
     return window ? window->devicePixelRatioF() : FactorAsSet();
 }
 
@@ -191,24 +190,12 @@ void VerifyCanvasShows(int glyph, const QString& set)
     VerifyScaledCanvas(image, device, factor, set, QStringLiteral("canvas %1").arg(glyph));
 }
 
-// Pointer input at a position between logical pixels, as a real pointer's at a
-// fractional scale factor: the window system gives it in device pixels, which
-// Qt turns into fractional logical ones.
-void PointerAt(QEvent::Type type, int widget, QPointF at, Qt::MouseButtons held)
-{
-    QWindow* window = EditorWindowHandle();
-    const QPointF inWindow = QPointF(InWindow(widget, QPoint())) + at;
-    QTest::lastMouseTimestamp += 20;
-    qt_handleMouseEvent(window, inWindow, window->mapToGlobal(inWindow), held,
-        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, type, {}, QTest::lastMouseTimestamp);
-}
-
 // The window's own buffer, as the program last painted it, a pixel for each
 // device pixel.
 QImage WindowBuffer()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    QWidget* window = EditorWidget(EditorWindowNumber);
+    QWidget* window = EditorWidget(WindowNumber);
     QBackingStore* store = window ? window->backingStore() : nullptr;
     return store ? store->handle()->toImage().convertToFormat(QImage::Format_RGB32) : QImage();
 }
@@ -317,22 +304,13 @@ QPoint NextGridLine(const QImage& image, QPoint from, QPoint step)
     return at;
 }
 
-// A left click at a position in the window's device pixels, brought to the
-// window as a real pointer's: Qt takes it to logical pixels, between them at a
-// fractional scale factor. It comes late enough after the last one not to make
-// a double click with it.
+// A left click on a device pixel of the window, brought to the window as a real
+// pointer's: Qt takes it to logical pixels, between them at a fractional factor.
 void ClickOnDevicePixel(QPointF device)
 {
-    QWindow* window = EditorWindowHandle();
     const QPointF inWindow = device / PointerFactor();
-    QTest::lastMouseTimestamp += QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1;
-    const QPointF global = window->mapToGlobal(inWindow);
-    qt_handleMouseEvent(window, inWindow, global, Qt::NoButton, Qt::NoButton, QEvent::MouseMove, {},
-        QTest::lastMouseTimestamp);
-    qt_handleMouseEvent(window, inWindow, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
-        {}, QTest::lastMouseTimestamp += 20);
-    qt_handleMouseEvent(window, inWindow, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
-        {}, QTest::lastMouseTimestamp += 20);
+    SendPointer({ { QEvent::MouseMove, inWindow, Qt::NoButton }, { QEvent::MouseButtonPress, inWindow },
+        { QEvent::MouseButtonRelease, inWindow, Qt::LeftButton, 20 } });
 }
 
 // Runs the editor with the steps once its window has the factor set: a
@@ -341,7 +319,7 @@ void ClickOnDevicePixel(QPointF device)
 void RunScaled(std::vector<EditorStep> steps, std::source_location caller = std::source_location::current())
 {
     steps.insert(steps.begin(), [] {
-        QWidget* window = EditorWidget(EditorWindowNumber);
+        QWidget* window = EditorWidget(WindowNumber);
         QVERIFY(window);
         QTRY_VERIFY2(std::abs(window->devicePixelRatioF() - FactorAsSet()) < 1e-4,
             qPrintable(QStringLiteral("the window's factor is %1").arg(window->devicePixelRatioF())));
@@ -363,7 +341,7 @@ private slots:
     void windowKeepsItsLogicalSize()
     {
         RunScaled({ [] {
-            QWidget* window = EditorWidget(EditorWindowNumber);
+            QWidget* window = EditorWidget(WindowNumber);
             QVERIFY(window);
             QVERIFY(std::abs(window->devicePixelRatioF() - FactorAsSet()) < 1e-4);
             QCOMPARE(window->size(), WindowSize);
@@ -600,11 +578,13 @@ private slots:
         QFETCH(QPointF, release);
         RunScaled({
             [=] {
-                const QPointF press(30.5, 30.5);
-                PointerAt(QEvent::MouseMove, CanvasOf(0), press, Qt::NoButton);
-                PointerAt(QEvent::MouseButtonPress, CanvasOf(0), press, Qt::LeftButton);
-                PointerAt(QEvent::MouseMove, CanvasOf(0), release, Qt::LeftButton);
-                PointerAt(QEvent::MouseButtonRelease, CanvasOf(0), release, Qt::NoButton);
+                // Between logical pixels, as a real pointer's at a fractional factor.
+                const QPointF canvas(InWindow(CanvasOf(0), QPoint()));
+                const QPointF press = canvas + QPointF(30.5, 30.5);
+                SendPointer({ { QEvent::MouseMove, press, Qt::NoButton },
+                    { QEvent::MouseButtonPress, press, Qt::LeftButton, 20 },
+                    { QEvent::MouseMove, canvas + release, Qt::LeftButton, 20 },
+                    { QEvent::MouseButtonRelease, canvas + release, Qt::LeftButton, 20 } });
             },
             [=] {
                 // The field holds " " when no click came, the code of the
